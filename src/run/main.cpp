@@ -1,0 +1,12 @@
+// main.cpp - sotowa, the outer envelope of the circles in a CAD selection.
+//
+// The host writes its selection into ROV_TEMP.TXT in the current directory, runs the
+// filter there, and reads the file back: the full circles replaced by the arcs of their
+// common outer envelope, everything else as it was.
+
+#include "run/run.h"
+
+int main(int argc, char* argv[])
+{
+    return runFilter(argc, argv);
+}
