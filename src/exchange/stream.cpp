@@ -18,10 +18,11 @@
 Stream fp, fpw, sout, serr;
 IoFaults ioFaults;
 
-static void reset(Stream& s, std::FILE* f, bool console)
+static void reset(Stream& s, std::FILE* f, bool writing, bool console)
 {
     s.file = f;
     s.failed = false;
+    s.writing = writing;
     s.console = console;
     s.written = 0;
     s.pos = 0;
@@ -35,8 +36,8 @@ void attachConsole()
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);
 #endif
-    reset(sout, stdout, true);
-    reset(serr, stderr, true);
+    reset(sout, stdout, true, true);
+    reset(serr, stderr, true, true);
 }
 
 bool openRead(Stream& s, const char* name)
@@ -44,7 +45,7 @@ bool openRead(Stream& s, const char* name)
     std::FILE* f = std::fopen(name, "rb");
     if (f == nullptr)
         return false;
-    reset(s, f, false);
+    reset(s, f, false, false);
     return true;
 }
 
@@ -53,7 +54,7 @@ bool openWrite(Stream& s, const char* name)
     std::FILE* f = std::fopen(name, "wb");
     if (f == nullptr)
         return false;
-    reset(s, f, false);
+    reset(s, f, true, false);
     return true;
 }
 
@@ -78,9 +79,11 @@ bool closeStream(Stream& s, bool sync)
 {
     if (s.file == nullptr)
         return !s.failed;
-    flush(s);
-    if (std::fflush(s.file) != 0)
-        s.failed = true;
+    if (s.writing) {
+        flush(s);
+        if (std::fflush(s.file) != 0)
+            s.failed = true;
+    }
     if (sync && !s.failed) {
 #ifdef _WIN32
         if (_commit(_fileno(s.file)) != 0)
@@ -173,7 +176,7 @@ static void putTranslated(Stream& s, const char* bytes, std::size_t n)
 
 void put(Stream& s, const char* bytes, std::size_t n)
 {
-    if (s.file == nullptr)
+    if (s.file == nullptr || !s.writing)
         return;
     putTranslated(s, bytes, n);
     if (s.console)
@@ -227,7 +230,7 @@ static bool putArg(Stream& s, char conversion, int precision, const Arg& a)
 
 void putf(Stream& s, const char* format, std::initializer_list<Arg> args)
 {
-    if (s.file == nullptr)
+    if (s.file == nullptr || !s.writing)
         return;
     const Arg* a = args.begin();
     const char* p = format;

@@ -1,0 +1,70 @@
+// run_test.cpp - the run's life cycle on inputs too large to record: the line limit, the
+// record unit in the count, and a result longer than the limit.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "harness.h"
+
+namespace {
+
+const std::string kOverLimit = "he  \x97\x76\x91\x66\x90\x94\x83\x49\x81\x5B\x83\x6F\x81\x5B    MAX=50000\r\n";
+const std::string kTrailer = "lg14\r\nly14\r\nlt20\r\nlc20\r\n";
+
+std::string lines(int n, const std::string& line)
+{
+    std::string s;
+    s.reserve(static_cast<std::size_t>(n) * (line.size() + 2));
+    for (int k = 0; k < n; ++k)
+        s += line + "\r\n";
+    return s;
+}
+
+struct LimitCase {
+    const char* id;
+    std::string input;
+    bool refused;
+};
+
+TEST(Run, RefusesMoreThan50000RecordsAndLeavesTheExchangeFileAlone)
+{
+    const LimitCase cases[] = {
+        {"50000 lines", lines(50000, "ch 1 2 3 0 \"t"), false},
+        {"50001 lines", lines(50001, "ch 1 2 3 0 \"t"), true},
+        // A line longer than a record counts once for every piece.
+        {"49999 lines and one of 300 bytes", lines(49999, "ch") + std::string(300, 'x') + "\r\n", true},
+        {"49998 lines and one of 300 bytes", lines(49998, "ch") + std::string(300, 'x') + "\r\n", false},
+    };
+    for (const LimitCase& c : cases) {
+        e2e::TempDir dir;
+        e2e::writeFile(dir.file("ROV_TEMP.TXT"), c.input);
+        const e2e::Outcome r = e2e::runFilter(dir.path(), {});
+        const auto files = e2e::snapshot(dir.path());
+        EXPECT_EQ(r.out, "") << c.id;
+        EXPECT_EQ(r.err, "") << c.id;
+        if (c.refused) {
+            EXPECT_EQ(r.status, 1) << c.id;
+            EXPECT_EQ(files.size(), 2u) << c.id;
+            EXPECT_TRUE(files.at("ROV_TEMP.TXT") == c.input) << c.id << ": the exchange file changed";
+            EXPECT_EQ(files.at("ROV_TEMP.$$$"), kOverLimit) << c.id;
+        } else {
+            EXPECT_EQ(r.status, 0) << c.id;
+            EXPECT_EQ(files.size(), 1u) << c.id;
+            // The whole result comes back, although it is longer than the limit.
+            EXPECT_TRUE(files.at("ROV_TEMP.TXT") == c.input + "lc20 \r\nlt20 \r\n" + kTrailer) << c.id;
+        }
+    }
+}
+
+TEST(Run, WithoutAnExchangeFileCreatesNothing)
+{
+    e2e::TempDir dir;
+    const e2e::Outcome r = e2e::runFilter(dir.path(), {"-t2"});
+    EXPECT_EQ(r.status, 255);
+    EXPECT_EQ(r.err, "Cannot open file: ROV_TEMP.TXT \r\n");
+    EXPECT_EQ(r.out, "#### debug #### \r\n");
+    EXPECT_TRUE(e2e::snapshot(dir.path()).empty());
+}
+
+}  // namespace

@@ -1,0 +1,84 @@
+// stream_test.cpp - the record unit, the line-end translation and the formatted output.
+
+#include <string>
+#include <vector>
+
+#include "fixture.h"
+
+namespace {
+
+class StreamTest : public FilterTest {
+protected:
+    std::vector<std::string> records(const std::string& bytes)
+    {
+        input(bytes);
+        std::vector<std::string> all;
+        Record r;
+        while (readRecord(fp, r))
+            all.emplace_back(r.text.data(), r.len);
+        return all;
+    }
+};
+
+TEST_F(StreamTest, ReadsCrLfAsOneLineFeedAndKeepsALoneCr)
+{
+    EXPECT_EQ(records("a\r\nb\rc\n\r\r\nd"), (std::vector<std::string>{"a\n", "b\rc\n", "\r\n", "d"}));
+}
+
+TEST_F(StreamTest, SplitsALongLineIntoRecordsOf254Bytes)
+{
+    const std::string line(600, 'x');
+    const auto r = records(line + "\r\n");
+    ASSERT_EQ(r.size(), 3u);
+    EXPECT_EQ(r[0], line.substr(0, 254));
+    EXPECT_EQ(r[1], line.substr(254, 254));
+    EXPECT_EQ(r[2], line.substr(508) + "\n");
+}
+
+TEST_F(StreamTest, ALineOf254BytesWithItsLineEndTakesTwoRecords)
+{
+    // 253 bytes and the line feed fill one record; one byte more pushes the line feed out.
+    EXPECT_EQ(records(std::string(253, 'a') + "\r\n").size(), 1u);
+    EXPECT_EQ(records(std::string(254, 'a') + "\r\n"), (std::vector<std::string>{std::string(254, 'a'), "\n"}));
+}
+
+TEST_F(StreamTest, KeepsNulBytesAndFindsCrLfAcrossABufferRefill)
+{
+    // The CR LF pair straddles the end of the stream's first buffer load.
+    std::string bytes(kStreamBuffer - 1, 'y');
+    for (std::size_t k = 253; k < bytes.size(); k += 254)
+        bytes[k] = '\n';
+    bytes += std::string("\r\nz\0z\r\n\0", 8);
+    const auto r = records(bytes);
+    ASSERT_GE(r.size(), 3u);
+    EXPECT_EQ(r[r.size() - 3].back(), '\n');
+    EXPECT_EQ(r[r.size() - 3].find('\r'), std::string::npos);
+    EXPECT_EQ(r[r.size() - 2], std::string("z\0z\n", 4));
+    EXPECT_EQ(r.back(), std::string("\0", 1));
+}
+
+TEST_F(StreamTest, WritesEveryLineFeedAsCrLf)
+{
+    put(fpw, "a\nb\r\n", 5);
+    put(fpw, std::string("c\0d\n", 4).data(), 4);
+    EXPECT_EQ(result(), std::string("a\r\nb\r\r\nc\0d\r\n", 12));
+}
+
+TEST_F(StreamTest, FormatsLikePrintf)
+{
+    putf(fpw, "%d|%u|%x|%s|%%|%.2f|%.0f|%.12f|%.6f\n", {-5, 50000u, -1, "s", 0.125, 2.5, -0.0, 1.0 / 3});
+    putf(fpw, "%.1f %.3f %.9f %.4f %x\n", {1e22, -1e-9, 359.9999999994, std::nan(""), 20});
+    EXPECT_EQ(result(), "-5|50000|ffffffff|s|%|0.12|2|-0.000000000000|0.333333\r\n"
+                        "10000000000000000000000.0 -0.000 359.999999999 nan 14\r\n");
+}
+
+TEST_F(StreamTest, AFailedWriteIsRememberedUntilTheClose)
+{
+    ioFaults.writeLimit = 10;
+    put(fpw, std::string(kStreamBuffer * 2, 'x').data(), kStreamBuffer * 2);
+    EXPECT_TRUE(fpw.failed);
+    EXPECT_FALSE(closeStream(fpw));
+    EXPECT_EQ(result().size(), 10u);
+}
+
+}  // namespace
