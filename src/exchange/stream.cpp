@@ -99,6 +99,19 @@ bool closeStream(Stream& s, bool sync)
     return !s.failed;
 }
 
+// The fault hook's read budget: true when a read of n more bytes goes past it.
+static bool overReadLimit(std::size_t n)
+{
+    if (ioFaults.readLimit < 0)
+        return false;
+    if (static_cast<long long>(n) > ioFaults.readLimit) {
+        ioFaults.readLimit = 0;
+        return true;
+    }
+    ioFaults.readLimit -= static_cast<long long>(n);
+    return false;
+}
+
 // The next byte of the input, or -1 at its end.
 static int nextByte(Stream& s)
 {
@@ -112,7 +125,7 @@ static int nextByte(Stream& s)
                 s.failed = true;
             return -1;
         }
-        if (ioFaults.readFails) {
+        if (ioFaults.readFails || overReadLimit(s.len)) {
             s.failed = true;
             s.len = 0;
             return -1;

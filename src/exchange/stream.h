@@ -39,10 +39,13 @@ extern Stream fp, fpw, sout, serr;
 
 // Test hook, in the manner of a fault-injecting VFS: once a file opened for writing has
 // been handed writeLimit bytes, its writes fail as on a full disk; readFails makes reads
-// fail. Tests set it; the filter never does.
+// fail, and so do reads past readLimit bytes in all, counted over every file the run reads
+// (the exchange file is read twice, so a limit can hit the second pass). Tests set it; the
+// filter never does.
 struct IoFaults {
     long long writeLimit = -1;
     bool readFails = false;
+    long long readLimit = -1;
 };
 extern IoFaults ioFaults;
 

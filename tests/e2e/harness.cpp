@@ -4,6 +4,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,9 +12,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cerrno>
+#include <csignal>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 #ifndef SOTOWA_EXE_DEFAULT
 #define SOTOWA_EXE_DEFAULT "sotowa"
@@ -82,9 +86,14 @@ std::map<std::string, std::string> snapshot(const std::string& dir)
             continue;
         struct stat st;
         const std::string path = dir + "/" + name;
-        if (lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+        char target[4096];
+        const bool known = lstat(path.c_str(), &st) == 0;
+        if (known && S_ISDIR(st.st_mode))
             files[name] = "<dir>";
-        else
+        else if (known && S_ISLNK(st.st_mode)) {
+            const ssize_t n = readlink(path.c_str(), target, sizeof target);
+            files[name] = "<link to " + std::string(target, n > 0 ? static_cast<std::size_t>(n) : 0) + ">";
+        } else
             files[name] = readFile(path);
     }
     closedir(d);
@@ -110,22 +119,36 @@ std::vector<std::string> filterCommand()
     return cmd;
 }
 
-Outcome runCommand(const std::string& dir, const std::vector<std::string>& argv)
+namespace {
+
+// A child running in dir with its console read through pipes: no file of the run's
+// directory, and no limit the child sets on file sizes, touches it.
+struct Child {
+    pid_t pid = -1;
+    int out = -1, err = -1;  // the parent's ends of the pipes
+};
+
+void spawn(Child& c, const std::string& dir, const std::vector<std::string>& argv, const ChildSetup& setup)
 {
-    TempDir console;  // outside dir, so that the run's own files stand alone there
-    const std::string outPath = console.file("stdout"), errPath = console.file("stderr");
-    const pid_t pid = fork();
-    if (pid < 0)
+    int out[2], err[2];
+    if (pipe(out) != 0 || pipe(err) != 0)
+        throw std::runtime_error("pipe failed");
+    c.pid = fork();
+    if (c.pid < 0)
         throw std::runtime_error("fork failed");
-    if (pid == 0) {
+    if (c.pid == 0) {
         const int in = open("/dev/null", O_RDONLY);
-        const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (in < 0 || out < 0 || err < 0 || chdir(dir.c_str()) != 0)
+        if (in < 0 || chdir(dir.c_str()) != 0)
             _exit(127);
         dup2(in, 0);
-        dup2(out, 1);
-        dup2(err, 2);
+        dup2(out[1], 1);
+        dup2(err[1], 2);
+        close(out[0]);
+        close(err[0]);
+        close(out[1]);
+        close(err[1]);
+        if (setup)
+            setup();
         std::vector<char*> args;
         for (const std::string& a : argv)
             args.push_back(const_cast<char*>(a.c_str()));
@@ -133,19 +156,111 @@ Outcome runCommand(const std::string& dir, const std::vector<std::string>& argv)
         execvp(args[0], args.data());
         _exit(127);
     }
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0) {
-    }
+    close(out[1]);
+    close(err[1]);
+    c.out = out[0];
+    c.err = err[0];
+}
+
+// Reads both pipes to their ends, then waits for the child.
+Outcome reap(const Child& c)
+{
     Outcome r;
+    pollfd fds[2] = {{c.out, POLLIN, 0}, {c.err, POLLIN, 0}};
+    std::string* sinks[2] = {&r.out, &r.err};
+    int live = 2;
+    char buf[4096];
+    while (live > 0) {
+        if (poll(fds, 2, -1) < 0)
+            continue;
+        for (int k = 0; k < 2; ++k) {
+            if (fds[k].fd < 0 || fds[k].revents == 0)
+                continue;
+            const ssize_t n = read(fds[k].fd, buf, sizeof buf);
+            if (n > 0) {
+                sinks[k]->append(buf, static_cast<std::size_t>(n));
+            } else if (n == 0 || errno != EINTR) {
+                close(fds[k].fd);
+                fds[k].fd = -1;
+                --live;
+            }
+        }
+    }
+    int status = 0;
+    while (waitpid(c.pid, &status, 0) < 0) {
+    }
     r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    r.out = readFile(outPath);
-    r.err = readFile(errPath);
     return r;
 }
 
-Outcome runFilter(const std::string& dir, const std::vector<std::string>& args)
+}  // namespace
+
+Outcome runCommand(const std::string& dir, const std::vector<std::string>& argv, const ChildSetup& setup)
+{
+    Child c;
+    spawn(c, dir, argv, setup);
+    return reap(c);
+}
+
+Outcome runFilter(const std::string& dir, const std::vector<std::string>& args, const ChildSetup& setup)
 {
     std::vector<std::string> argv = filterCommand();
+    argv.insert(argv.end(), args.begin(), args.end());
+    return runCommand(dir, argv, setup);
+}
+
+Outcome runFilterKilledAfter(const std::string& dir, const std::vector<std::string>& args,
+                             std::chrono::microseconds delay)
+{
+    std::vector<std::string> argv = filterCommand();
+    argv.insert(argv.end(), args.begin(), args.end());
+    Child c;
+    spawn(c, dir, argv, {});
+    // A child that has ended stays a zombie until reaped, so the kill cannot hit another
+    // process; it simply finds nothing left to do. Level 0 writes nothing to the console,
+    // so the pipes cannot fill up meanwhile.
+    std::this_thread::sleep_for(delay);
+    kill(c.pid, SIGKILL);
+    return reap(c);
+}
+
+static bool commandWorks(const std::vector<std::string>& argv)
+{
+    TempDir dir;
+    chmod(dir.path().c_str(), 0777);
+    return runCommand(dir.path(), argv).status == 0;
+}
+
+const OrdinaryUser& ordinaryUser()
+{
+    static const OrdinaryUser user = [] {
+        OrdinaryUser u;
+        if (geteuid() != 0) {
+            u.available = true;
+            return u;
+        }
+        u.prefix = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+        std::vector<std::string> probe = u.prefix;
+        probe.push_back("true");
+        u.available = commandWorks(probe);
+        if (!u.available)
+            u.reason = "running as root and setpriv cannot run a command as uid 65534";
+        return u;
+    }();
+    return user;
+}
+
+void OrdinaryUser::own(const std::string& path) const
+{
+    if (!prefix.empty() && lchown(path.c_str(), 65534, 65534) != 0)
+        throw std::runtime_error("cannot hand " + path + " to uid 65534");
+}
+
+Outcome runFilterAsOrdinaryUser(const std::string& dir, const std::vector<std::string>& args)
+{
+    std::vector<std::string> argv = ordinaryUser().prefix;
+    for (const std::string& w : filterCommand())
+        argv.push_back(w);
     argv.insert(argv.end(), args.begin(), args.end());
     return runCommand(dir, argv);
 }

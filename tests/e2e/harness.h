@@ -7,6 +7,8 @@
 // Windows build.
 #pragma once
 
+#include <chrono>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -34,17 +36,39 @@ private:
 
 std::string readFile(const std::string& path);
 void writeFile(const std::string& path, const std::string& bytes);
-// Every regular file of a directory, by name, with its bytes; a directory shows as "<dir>".
+// Every regular file of a directory, by name, with its bytes; a directory shows as "<dir>"
+// and a symbolic link as "<link to TARGET>" (it is not followed).
 std::map<std::string, std::string> snapshot(const std::string& dir);
 
 // The command that runs the filter: the emulator words, if any, then the executable.
 std::vector<std::string> filterCommand();
 bool underEmulator();
 
+// Runs in the child just before the exec, to set limits or signal dispositions that the
+// filter inherits.
+using ChildSetup = std::function<void()>;
+
 // Runs the filter in dir with the given arguments and no standard input.
-Outcome runFilter(const std::string& dir, const std::vector<std::string>& args);
+Outcome runFilter(const std::string& dir, const std::vector<std::string>& args, const ChildSetup& setup = {});
 // Runs any command in dir the same way.
-Outcome runCommand(const std::string& dir, const std::vector<std::string>& argv);
+Outcome runCommand(const std::string& dir, const std::vector<std::string>& argv, const ChildSetup& setup = {});
+// Runs the filter and sends it SIGKILL after the delay, unless it has ended by then.
+Outcome runFilterKilledAfter(const std::string& dir, const std::vector<std::string>& args,
+                             std::chrono::microseconds delay);
+
+// An ordinary user for the runs whose faults root would not meet (permissions): when the
+// tests run as root, the filter is run through setpriv as uid and gid 65534; otherwise
+// as the current user. available is false, with the reason, when neither works.
+struct OrdinaryUser {
+    bool available = false;
+    std::string reason;
+    std::vector<std::string> prefix;  // words put in front of the filter's command
+    // Makes path belong to the user (a no-op when the tests already run as it).
+    void own(const std::string& path) const;
+};
+const OrdinaryUser& ordinaryUser();
+// Runs the filter in dir as the ordinary user.
+Outcome runFilterAsOrdinaryUser(const std::string& dir, const std::vector<std::string>& args);
 
 // Shows bytes readably in a failure message: CR, LF and other controls escaped.
 std::string visible(const std::string& bytes);

@@ -12,6 +12,11 @@
 
 #include <stdlib.h>
 #include <unistd.h>
+#ifdef _WIN32
+#include <process.h>
+
+#include <filesystem>
+#endif
 
 #include "envelope/envelope.h"
 #include "exchange/exchange.h"
@@ -27,9 +32,17 @@ protected:
         arcs = ArcTable{};
         ioFaults = IoFaults{};
         attachConsole();
+#ifdef _WIN32
+        // No mkdtemp there; ctest runs every test in a process of its own, so the
+        // process id keeps the name apart, and a directory left under it is stale.
+        dir_ = (std::filesystem::temp_directory_path() / ("sotowa-unit-" + std::to_string(_getpid()))).string();
+        std::filesystem::remove_all(dir_);
+        ASSERT_TRUE(std::filesystem::create_directory(dir_));
+#else
         char pattern[] = "/tmp/sotowa-unit-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         dir_ = pattern;
+#endif
         ASSERT_TRUE(openWrite(fpw, path("result").c_str()));
         ASSERT_TRUE(openWrite(sout, path("stdout").c_str()));
     }

@@ -1,0 +1,139 @@
+// engine_bench.cpp - the envelope engine on its worst case: 15 circles that all cross each
+// other, so that every new circle is met with every stored piece and every meeting runs
+// the crossing search. Reports the time per run of the 15 insertions, and counts the
+// distance evaluations of the search by their sine and cosine calls.
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "envelope/envelope.h"
+#include "exchange/exchange.h"
+#include "exchange/stream.h"
+#include "run/run.h"
+
+// The link wraps the engine's calls of sincos (and cos, should a compiler split it): each
+// distance evaluation of the search is one, and nothing else in the engine makes them.
+static long long trigCalls = 0;
+extern "C" {
+void __real_sincos(double, double*, double*);
+double __real_cos(double);
+void __wrap_sincos(double a, double* s, double* c)
+{
+    ++trigCalls;
+    __real_sincos(a, s, c);
+}
+double __wrap_cos(double a)
+{
+    ++trigCalls;
+    return __real_cos(a);
+}
+}
+
+namespace {
+
+struct Circle {
+    double x, y, r;
+};
+
+// Equal circles with centres on a small ring: any two are nearer than the sum of their
+// radii and farther apart than their difference (0), so every pair crosses. Each new
+// circle narrows the stored arcs without splitting them: 105 meetings, one per pair.
+std::vector<Circle> ringOfCircles()
+{
+    std::vector<Circle> cs;
+    for (int k = 0; k < iCi_cnt_MAX; ++k) {
+        const double a = 2 * PAI * k / iCi_cnt_MAX;
+        cs.push_back({3 * std::cos(a), 3 * std::sin(a), 10});
+    }
+    return cs;
+}
+
+// 15 circles that all cross each other and split arcs into pieces, which are met as
+// entries of their own, while the table stays below its limit so that all 15 are
+// taken: the most meetings a random search over such selections found (161).
+std::vector<Circle> splittingCircles()
+{
+    return {{3.985, -1.299, 8.513}, {6.954, -1.474, 9.249},  {-5.951, 2.949, 8.358}, {-2.023, -0.982, 8.825},
+            {5.142, -5.163, 9.575}, {0.311, -0.541, 10.495}, {-6.671, -5.131, 8.606}, {5.152, -1.597, 9.157},
+            {1.967, 0.544, 9.715},  {-5.010, 2.356, 8.691},  {-5.807, 0.205, 9.836}, {-3.224, 7.487, 8.959},
+            {-1.629, 0.074, 9.424}, {6.497, -2.680, 8.371},  {2.505, -1.008, 8.403}};
+}
+
+// Hands the circles to the engine as the record dispatcher does; returns how many it took.
+int insertAll(const std::vector<Circle>& cs)
+{
+    arcs = ArcTable{};
+    ex = ExchangeState{};
+    sw = Switches{};
+    int taken = 0;
+    for (std::size_t k = 0; k < cs.size(); ++k) {
+        ex.CX = cs[k].x;
+        ex.CY = cs[k].y;
+        ex.CR = cs[k].r;
+        ex.HP = -2;
+        ++ex.iCi_cnt;
+        taken += CI_PRO(static_cast<unsigned>(k)) == 0;
+    }
+    return taken;
+}
+
+// Meetings of a new circle with a stored entry whose circle it crosses, counted from the
+// table before each insertion: the pieces of a circle are entries of their own.
+long long crossingMeetings(const std::vector<Circle>& cs)
+{
+    arcs = ArcTable{};
+    ex = ExchangeState{};
+    long long meetings = 0;
+    for (std::size_t k = 0; k < cs.size(); ++k) {
+        for (int i = 0; i < arcs.iCA; ++i) {
+            const double o = std::hypot(arcs.CX0[i] - cs[k].x, arcs.CY0[i] - cs[k].y);
+            meetings += o <= arcs.CR0[i] + cs[k].r && o > std::fabs(arcs.CR0[i] - cs[k].r);
+        }
+        ex.CX = cs[k].x;
+        ex.CY = cs[k].y;
+        ex.CR = cs[k].r;
+        ex.HP = -2;
+        ++ex.iCi_cnt;
+        CI_PRO(static_cast<unsigned>(k));
+    }
+    return meetings;
+}
+
+void openSink()
+{
+    // Tangency remarks would go into the result; here nowhere.
+    if (fpw.file == nullptr && !openWrite(fpw, "/dev/null")) {
+        std::fputs("engine_bench: cannot open /dev/null\n", stderr);
+        std::exit(1);
+    }
+}
+
+void runBenchmark(benchmark::State& state, const std::vector<Circle>& cs)
+{
+    openSink();
+    const long long meetings = crossingMeetings(cs);
+    trigCalls = 0;
+    const int taken = insertAll(cs);
+    const long long perRun = trigCalls;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(insertAll(cs));
+    state.counters["circles_taken"] = taken;
+    state.counters["table_entries"] = arcs.iCA;
+    state.counters["crossings"] = static_cast<double>(meetings);
+    // Each search evaluates 1 + 36 + 10 * 41 = 447 distances; the two at angle 0 need no
+    // call at run time once the compiler has folded them, so an optimised build counts 445.
+    state.counters["sincos_per_crossing"] = static_cast<double>(perRun) / static_cast<double>(meetings);
+}
+
+void BM_RingOf15CrossingCircles(benchmark::State& state) { runBenchmark(state, ringOfCircles()); }
+void BM_15CrossingCirclesWithPieces(benchmark::State& state) { runBenchmark(state, splittingCircles()); }
+BENCHMARK(BM_RingOf15CrossingCircles)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_15CrossingCirclesWithPieces)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

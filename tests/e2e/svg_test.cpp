@@ -1,0 +1,538 @@
+// svg_test.cpp - runs sotowa-svg on exchange files and reads the SVG it writes back with
+// a small XML reader of its own: the document must be well-formed, and the circles, arcs
+// and texts in it must be where the records put them, with y pointing up in the drawing.
+
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <cmath>
+#include <sstream>
+
+#include "harness.h"
+
+#ifndef SOTOWA_SVG_EXE
+#define SOTOWA_SVG_EXE "sotowa-svg"
+#endif
+#ifndef SOTOWA_EXAMPLES_DIR
+#define SOTOWA_EXAMPLES_DIR "examples"
+#endif
+
+namespace {
+
+// ---- A well-formedness checker for the XML subset an SVG file uses.
+
+struct Element {
+    std::string name;
+    std::map<std::string, std::string> attrs;
+    std::string text;  // character data directly inside, references resolved
+    std::string parent;  // the class of the enclosing element, or its name without one
+};
+
+class XmlReader {
+public:
+    explicit XmlReader(const std::string& doc) : s_(doc) {}
+
+    // Empty when the document is well-formed; else what is wrong and where.
+    std::string read(std::vector<Element>& out)
+    {
+        if (const std::string e = checkCharacters(); !e.empty())
+            return e;
+        if (s_.compare(0, 5, "<?xml") == 0) {
+            const std::size_t end = s_.find("?>");
+            if (end == std::string::npos)
+                return "unterminated XML declaration";
+            p_ = end + 2;
+        }
+        skipMisc();
+        if (!at('<'))
+            return fail("no root element");
+        if (!element("", out))
+            return error_;
+        skipMisc();
+        return p_ == s_.size() ? "" : fail("content after the root element");
+    }
+
+private:
+    bool at(char c) const { return p_ < s_.size() && s_[p_] == c; }
+    std::string fail(const std::string& what) { return error_ = what + " at byte " + std::to_string(p_); }
+
+    // Valid UTF-8 and no character XML forbids.
+    std::string checkCharacters() const
+    {
+        for (std::size_t k = 0; k < s_.size();) {
+            const unsigned char c = static_cast<unsigned char>(s_[k]);
+            const int n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+            if (n == 0 || k + n > s_.size())
+                return "bad UTF-8 at byte " + std::to_string(k);
+            for (int j = 1; j < n; ++j)
+                if ((static_cast<unsigned char>(s_[k + j]) >> 6) != 2)
+                    return "bad UTF-8 at byte " + std::to_string(k);
+            if (c < 0x20 && c != '\t' && c != '\n' && c != '\r')
+                return "control character at byte " + std::to_string(k);
+            k += n;
+        }
+        return "";
+    }
+
+    void skipSpace()
+    {
+        while (p_ < s_.size() && std::isspace(static_cast<unsigned char>(s_[p_])))
+            ++p_;
+    }
+
+    bool skipComment()
+    {
+        if (s_.compare(p_, 4, "<!--") != 0)
+            return false;
+        const std::size_t end = s_.find("-->", p_ + 4);
+        p_ = end == std::string::npos ? s_.size() : end + 3;
+        return true;
+    }
+
+    void skipMisc()
+    {
+        do
+            skipSpace();
+        while (skipComment());
+    }
+
+    std::string name()
+    {
+        const std::size_t start = p_;
+        auto ok = [&](char c, bool first) {
+            return std::isalpha(static_cast<unsigned char>(c)) || c == '_' || c == ':' ||
+                   (!first && (std::isdigit(static_cast<unsigned char>(c)) || c == '-' || c == '.'));
+        };
+        while (p_ < s_.size() && ok(s_[p_], p_ == start))
+            ++p_;
+        return s_.substr(start, p_ - start);
+    }
+
+    // Character data up to the next '<' (or the quote of an attribute), references resolved.
+    bool characters(char stop, std::string& out)
+    {
+        while (p_ < s_.size() && s_[p_] != stop && s_[p_] != '<') {
+            if (s_[p_] != '&') {
+                out += s_[p_++];
+                continue;
+            }
+            const std::size_t semi = s_.find(';', p_);
+            if (semi == std::string::npos) {
+                fail("unterminated reference");
+                return false;
+            }
+            const std::string ref = s_.substr(p_ + 1, semi - p_ - 1);
+            static const std::map<std::string, std::string> named = {
+                {"amp", "&"}, {"lt", "<"}, {"gt", ">"}, {"quot", "\""}, {"apos", "'"}};
+            if (named.count(ref))
+                out += named.at(ref);
+            else if (ref.size() > 1 && ref[0] == '#' && ref.find_first_not_of(ref[1] == 'x' ? "0123456789abcdefABCDEF" : "0123456789", ref[1] == 'x' ? 2 : 1) == std::string::npos)
+                out += "?";  // a character reference; its code point is not needed here
+            else {
+                fail("bad reference &" + ref + ";");
+                return false;
+            }
+            p_ = semi + 1;
+        }
+        return true;
+    }
+
+    bool element(const std::string& parent, std::vector<Element>& out)
+    {
+        ++p_;  // '<'
+        Element e;
+        e.parent = parent;
+        e.name = name();
+        if (e.name.empty()) {
+            fail("bad element name");
+            return false;
+        }
+        for (;;) {
+            skipSpace();
+            if (at('/') || at('>'))
+                break;
+            const std::string attr = name();
+            skipSpace();
+            if (attr.empty() || !at('=')) {
+                fail("bad attribute in <" + e.name + ">");
+                return false;
+            }
+            ++p_;
+            skipSpace();
+            if (!at('"') && !at('\'')) {
+                fail("unquoted attribute " + attr);
+                return false;
+            }
+            const char quote = s_[p_++];
+            std::string value;
+            if (!characters(quote, value))
+                return false;
+            if (!at(quote)) {
+                fail("'<' in attribute " + attr);
+                return false;
+            }
+            ++p_;
+            if (!e.attrs.emplace(attr, value).second) {
+                fail("attribute " + attr + " twice");
+                return false;
+            }
+        }
+        const std::size_t index = out.size();
+        out.push_back(e);
+        if (at('/')) {
+            ++p_;
+            if (!at('>')) {
+                fail("bad empty element");
+                return false;
+            }
+            ++p_;
+            return true;
+        }
+        ++p_;  // '>'
+        for (;;) {
+            std::string text;
+            if (!characters('<', text))
+                return false;
+            out[index].text += text;
+            if (p_ >= s_.size()) {
+                fail("<" + e.name + "> not closed");
+                return false;
+            }
+            if (skipComment())
+                continue;
+            if (s_.compare(p_, 2, "</") == 0) {
+                p_ += 2;
+                if (name() != e.name || !at('>')) {
+                    fail("end tag does not match <" + e.name + ">");
+                    return false;
+                }
+                ++p_;
+                return true;
+            }
+            if (!element(e.attrs.count("class") ? e.attrs.at("class") : e.name, out))
+                return false;
+        }
+    }
+
+    const std::string& s_;
+    std::size_t p_ = 0;
+    std::string error_;
+};
+
+// ---- Running the preview.
+
+std::vector<std::string> svgCommand(const std::vector<std::string>& args)
+{
+    std::vector<std::string> cmd = e2e::filterCommand();  // the emulator words, if any
+    cmd.back() = SOTOWA_SVG_EXE;
+    cmd.insert(cmd.end(), args.begin(), args.end());
+    return cmd;
+}
+
+// Runs the preview on files laid into a fresh directory and reads the SVG back.
+struct Preview {
+    e2e::Outcome run;
+    std::string xmlError;
+    std::vector<Element> elements;
+
+    std::vector<Element> in(const std::string& parent) const
+    {
+        std::vector<Element> found;
+        for (const Element& e : elements)
+            if (e.parent == parent)
+                found.push_back(e);
+        return found;
+    }
+};
+
+Preview preview(const std::map<std::string, std::string>& files, const std::vector<std::string>& args)
+{
+    e2e::TempDir dir;
+    for (const auto& [name, bytes] : files)
+        e2e::writeFile(dir.file(name), bytes);
+    Preview p;
+    p.run = e2e::runCommand(dir.path(), svgCommand(args));
+    p.xmlError = XmlReader(p.run.out).read(p.elements);
+    return p;
+}
+
+std::vector<double> numbers(const std::string& text)
+{
+    std::vector<double> v;
+    std::istringstream in(text);
+    for (std::string w; in >> w;)
+        if (w.find_first_of("0123456789") != std::string::npos)
+            v.push_back(std::stod(w));
+    return v;
+}
+
+// ---- The drawing of single records.
+
+struct ShapeCase {
+    const char* id;
+    const char* record;
+    const char* element;      // "circle" or "path"
+    std::vector<double> want;  // circle: cx cy r; path: x0 y0 r r 0 large sweep x1 y1
+};
+
+void PrintTo(const ShapeCase& c, std::ostream* os) { *os << c.id; }
+
+class Shapes : public testing::TestWithParam<ShapeCase> {};
+
+TEST_P(Shapes, StandWhereTheRecordPutsThemWithYUp)
+{
+    const ShapeCase& c = GetParam();
+    const Preview p = preview({{"in.TXT", std::string(c.record) + "\r\n"}}, {"in.TXT"});
+    ASSERT_EQ(p.run.status, 0) << c.id << ": " << p.run.err;
+    ASSERT_EQ(p.xmlError, "") << c.id;
+    const std::vector<Element> drawn = p.in("drawing");
+    ASSERT_EQ(drawn.size(), 1u) << c.id;
+    EXPECT_EQ(drawn[0].name, c.element) << c.id;
+    const std::vector<double> got = drawn[0].name == "circle"
+                                        ? std::vector<double>{std::stod(drawn[0].attrs.at("cx")),
+                                                              std::stod(drawn[0].attrs.at("cy")),
+                                                              std::stod(drawn[0].attrs.at("r"))}
+                                        : numbers(drawn[0].attrs.at("d"));
+    ASSERT_EQ(got.size(), c.want.size()) << c.id;
+    for (std::size_t k = 0; k < got.size(); ++k)
+        EXPECT_NEAR(got[k], c.want[k], 1e-3) << c.id << ", value " << k;
+}
+
+const double h = 8.660254;  // 10 sin 60
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, Shapes,
+    testing::Values(ShapeCase{"full circle", "ci 1 2 3", "circle", {1, -2, 3}},
+                    ShapeCase{"negative flatness", "ci 1 2 3 0 90 -1 0", "circle", {1, -2, 3}},
+                    ShapeCase{"arc of a whole turn", "ci 1 2 3 0 360 1 0", "circle", {1, -2, 3}},
+                    ShapeCase{"large arc", "ci 0 0 10 60 300 1 0", "path", {5, -h, 10, 10, 0, 1, 0, 5, h}},
+                    ShapeCase{"arc through 0", "ci 0 0 10 -30 30 1 0", "path", {h, 5, 10, 10, 0, 0, 0, h, -5}},
+                    ShapeCase{"end below start", "ci 0 0 10 300 60 1 0", "path", {5, h, 10, 10, 0, 0, 0, 5, -h}}),
+    [](const testing::TestParamInfo<ShapeCase>& info) {
+        std::string id = info.param.id;
+        for (char& ch : id)
+            if (!std::isalnum(static_cast<unsigned char>(ch)))
+                ch = '_';
+        return id;
+    });
+
+// ---- An input and its result.
+
+const char* const kTwoCircles = "ci 0 0 10\r\nci 10 0 10\r\n";
+const char* const kTwoCirclesResult =
+    "lc20 \r\nlt20 \r\n"
+    "ci 0.000000000000 0.000000000000 10.000000000000 60.000000000000 300.000000000000 1.000000 0.000000\r\n"
+    "ci 10.000000000000 0.000000000000 10.000000000000 -120.000000000000 120.000000000000 1.000000 0.000000\r\n"
+    "lg14\r\nly14\r\nlt20\r\nlc20\r\n";
+
+TEST(Envelope, IsDrawnBoldOverTheInputAndEndsAtTheCrossings)
+{
+    const Preview p = preview({{"in.TXT", kTwoCircles}, {"out.TXT", kTwoCirclesResult}}, {"in.TXT", "out.TXT"});
+    ASSERT_EQ(p.run.status, 0) << p.run.err;
+    ASSERT_EQ(p.xmlError, "");
+    EXPECT_EQ(p.in("drawing").size(), 2u) << "the input's circles";
+    const std::vector<Element> env = p.in("envelope");
+    ASSERT_EQ(env.size(), 2u);
+    // Both arcs run between the crossings (5, +-8.66), the first one down the left side.
+    const std::vector<std::vector<double>> want = {{5, -h, 10, 10, 0, 1, 0, 5, h}, {5, h, 10, 10, 0, 1, 0, 5, -h}};
+    for (std::size_t a = 0; a < 2; ++a) {
+        const std::vector<double> got = numbers(env[a].attrs.at("d"));
+        ASSERT_EQ(got.size(), want[a].size()) << "arc " << a;
+        for (std::size_t k = 0; k < got.size(); ++k)
+            EXPECT_NEAR(got[k], want[a][k], 1e-3) << "arc " << a << ", value " << k;
+    }
+    // The view holds the drawing (x -10..20, y -10..10) with room around it.
+    const std::vector<double> box = numbers(p.elements.at(0).attrs.at("viewBox"));
+    ASSERT_EQ(box.size(), 4u);
+    EXPECT_LT(box[0], -10);
+    EXPECT_LT(box[1], -10);
+    EXPECT_GT(box[0] + box[2], 20);
+    EXPECT_GT(box[1] + box[3], 10);
+}
+
+struct SectionCase {
+    const char* id;
+    const char* file;
+    std::size_t bold;
+};
+
+void PrintTo(const SectionCase& c, std::ostream* os) { *os << c.id; }
+
+class Section : public testing::TestWithParam<SectionCase> {};
+
+TEST_P(Section, IsWhatFollowsTheLastPenPairWithBlanks)
+{
+    const SectionCase& c = GetParam();
+    const Preview p = preview({{"in.TXT", c.file}}, {"in.TXT"});
+    ASSERT_EQ(p.run.status, 0) << c.id << ": " << p.run.err;
+    ASSERT_EQ(p.xmlError, "") << c.id;
+    EXPECT_EQ(p.in("envelope").size(), c.bold) << c.id;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, Section,
+    testing::Values(SectionCase{"input", kTwoCircles, 0}, SectionCase{"result", kTwoCirclesResult, 2},
+                    SectionCase{"pens without blanks", "lc2\r\nlt1\r\nci 0 0 1\r\n", 0},
+                    SectionCase{"colour with blank alone", "lc2 \r\nci 0 0 1\r\nlt1 \r\nci 0 0 2\r\n", 0},
+                    SectionCase{"the last pair", "lc2 \r\nlt1 \r\nci 0 0 1\r\nlc3 \r\nlt1 \r\nci 0 0 2\r\nci 0 0 3\r\nlc3\r\n", 2}),
+    [](const testing::TestParamInfo<SectionCase>& info) {
+        std::string id = info.param.id;
+        for (char& ch : id)
+            if (!std::isalnum(static_cast<unsigned char>(ch)))
+                ch = '_';
+        return id;
+    });
+
+// ---- Texts.
+
+struct TextCase {
+    const char* id;
+    std::string file;
+    std::string text;  // as the SVG's reader sees it, UTF-8
+    double size;
+};
+
+void PrintTo(const TextCase& c, std::ostream* os) { *os << c.id; }
+
+class Texts : public testing::TestWithParam<TextCase> {};
+
+TEST_P(Texts, AreWrittenAsWellFormedUtf8)
+{
+    const TextCase& c = GetParam();
+    const Preview p = preview({{"in.TXT", c.file}}, {"in.TXT"});
+    ASSERT_EQ(p.run.status, 0) << c.id << ": " << p.run.err;
+    ASSERT_EQ(p.xmlError, "") << c.id << ": " << e2e::visible(p.run.out);
+    const std::vector<Element> texts = p.in("texts");
+    ASSERT_EQ(texts.size(), 1u) << c.id;
+    EXPECT_EQ(texts[0].text, c.text) << c.id;
+    EXPECT_NEAR(std::stod(texts[0].attrs.at("x")), 1.5, 1e-9) << c.id;
+    EXPECT_NEAR(std::stod(texts[0].attrs.at("y")), -2.5, 1e-9) << c.id;
+    EXPECT_NEAR(std::stod(texts[0].attrs.at("font-size")), c.size, 1e-9) << c.id;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, Texts,
+    testing::Values(
+        TextCase{"ascii and markup", "ch 1.5 2.5 3 0 \"A<&>\"B\r\n", "A<&>\"B", 2.5},
+        // \x90\xDA\x89\x7E is "接円", \xB6 a half-width katakana, \x81\x60 the wave dash.
+        TextCase{"code page 932", "cn0 4 5 1 1\r\nch 1.5 2.5 3 0 \"\x90\xDA\x89\x7E \xB6\x81\x60\r\n",
+                 "\xE6\x8E\xA5\xE5\x86\x86 \xEF\xBD\xB6\xEF\xBD\x9E", 5},
+        TextCase{"bytes XML cannot hold", "ch 1.5 2.5 3 0 \"a\x01\x7F\x81\r\n", "a\\x01\x7F\\x81", 2.5},
+        TextCase{"longer than a record", "hch 1 2 3 4 5 6 7 8 9 10\r\ncn3\r\nch 1.5 2.5 3 0 \"" + std::string(300, 'x') + "\r\n",
+                 std::string(300, 'x'), 3}),
+    [](const testing::TestParamInfo<TextCase>& info) {
+        std::string id = info.param.id;
+        for (char& ch : id)
+            if (!std::isalnum(static_cast<unsigned char>(ch)))
+                ch = '_';
+        return id;
+    });
+
+// ---- Input from standard input, failures, and the files left alone.
+
+TEST(Input, FromStandardInputIsDrawnAsFromAPath)
+{
+    e2e::TempDir dir;
+    e2e::writeFile(dir.file("in.TXT"), kTwoCircles);
+    const e2e::Outcome byPath = e2e::runCommand(dir.path(), svgCommand({"in.TXT"}));
+    std::vector<std::string> viaStdin = {"/bin/sh", "-c", "exec \"$@\" < in.TXT", "sh"};
+    for (const std::string& w : svgCommand({}))
+        viaStdin.push_back(w);
+    const e2e::Outcome piped = e2e::runCommand(dir.path(), viaStdin);
+    EXPECT_EQ(piped.status, 0) << piped.err;
+    EXPECT_EQ(piped.out, byPath.out);
+    EXPECT_NE(piped.out.find("<circle"), std::string::npos);
+}
+
+struct FailureCase {
+    const char* id;
+    std::vector<std::string> args;
+    int status;
+    const char* message;  // a part of what standard error must say
+};
+
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.id; }
+
+class Failures : public testing::TestWithParam<FailureCase> {};
+
+TEST_P(Failures, AreToldAndWriteNothing)
+{
+    const FailureCase& c = GetParam();
+    e2e::TempDir dir;
+    e2e::writeFile(dir.file("in.TXT"), kTwoCircles);
+    e2e::writeFile(dir.file("out.TXT"), kTwoCirclesResult);
+    mkdir(dir.file("folder").c_str(), 0700);
+    const auto before = e2e::snapshot(dir.path());
+    const e2e::Outcome r = e2e::runCommand(dir.path(), svgCommand(c.args));
+    EXPECT_EQ(r.status, c.status) << c.id;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << c.id << ": " << r.err;
+    EXPECT_EQ(r.out, "") << c.id;
+    EXPECT_EQ(e2e::snapshot(dir.path()), before) << c.id;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, Failures,
+    testing::Values(FailureCase{"missing input", {"nothing.TXT"}, 1, "cannot open nothing.TXT"},
+                    FailureCase{"missing result", {"in.TXT", "nothing.TXT"}, 1, "cannot open nothing.TXT"},
+                    FailureCase{"unreadable input", {"folder"}, 1, "cannot read folder"},
+                    FailureCase{"result without envelope", {"in.TXT", "in.TXT"}, 1, "in.TXT holds no envelope"},
+                    FailureCase{"three files", {"in.TXT", "out.TXT", "in.TXT"}, 2, "usage"},
+                    FailureCase{"an option", {"-x"}, 2, "usage"}),
+    [](const testing::TestParamInfo<FailureCase>& info) {
+        std::string id = info.param.id;
+        for (char& ch : id)
+            if (!std::isalnum(static_cast<unsigned char>(ch)))
+                ch = '_';
+        return id;
+    });
+
+TEST(Input, FilesAreLeftAsTheyWere)
+{
+    e2e::TempDir dir;
+    e2e::writeFile(dir.file("in.TXT"), kTwoCircles);
+    e2e::writeFile(dir.file("out.TXT"), kTwoCirclesResult);
+    const auto before = e2e::snapshot(dir.path());
+    const e2e::Outcome r = e2e::runCommand(dir.path(), svgCommand({"in.TXT", "out.TXT"}));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(e2e::snapshot(dir.path()), before);
+}
+
+// ---- The bundled examples: every envelope record bold, every text drawn.
+
+std::size_t countLines(const std::string& bytes, const std::string& prefix, std::size_t from = 0)
+{
+    std::size_t n = 0;
+    std::istringstream in(bytes.substr(from));
+    for (std::string line; std::getline(in, line);)
+        n += line.compare(0, prefix.size(), prefix) == 0;
+    return n;
+}
+
+TEST(Examples, AreDrawnWithTheirEnvelopes)
+{
+    std::vector<std::string> names;
+    if (DIR* d = opendir(SOTOWA_EXAMPLES_DIR)) {
+        while (dirent* e = readdir(d))
+            if (e->d_name[0] != '.')
+                names.push_back(e->d_name);
+        closedir(d);
+    }
+    ASSERT_FALSE(names.empty());
+    for (const std::string& name : names) {
+        const std::string dir = std::string(SOTOWA_EXAMPLES_DIR) + "/" + name;
+        const std::string input = e2e::readFile(dir + "/ROV_TEMP.TXT"), result = e2e::readFile(dir + "/result.TXT");
+        const Preview p = preview({{"in.TXT", input}, {"out.TXT", result}}, {"in.TXT", "out.TXT"});
+        ASSERT_EQ(p.run.status, 0) << "example " << name << ": " << p.run.err;
+        ASSERT_EQ(p.xmlError, "") << "example " << name;
+        // The envelope: the "ci" records behind the result's pen pair.
+        const std::size_t pens = result.rfind(" \r\nlt");
+        ASSERT_NE(pens, std::string::npos) << "example " << name;
+        EXPECT_EQ(p.in("envelope").size(), countLines(result, "ci", pens)) << "example " << name;
+        EXPECT_EQ(p.in("drawing").size(), countLines(input, "ci")) << "example " << name;
+        EXPECT_EQ(p.in("texts").size(), countLines(input, "ch")) << "example " << name;
+    }
+}
+
+}  // namespace

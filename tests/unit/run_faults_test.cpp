@@ -1,0 +1,96 @@
+// run_faults_test.cpp - whole runs in the test process with read faults injected through
+// the stream hook: the exchange file is read twice (to count it, then to filter it), and
+// a read error in either pass must keep the host's file and end with status 1. The run
+// ends the process, so it runs in a forked child (a POSIX death test).
+
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "envelope/envelope.h"
+#include "exchange/exchange.h"
+#include "exchange/stream.h"
+#include "run/run.h"
+
+#ifndef _WIN32
+namespace {
+
+std::string slurp(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+bool exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
+
+// The run in a child process, as fail() ends it; the files stay in dir for the parent.
+[[noreturn]] void runIn(const std::string& dir, long long readLimit)
+{
+    if (chdir(dir.c_str()) != 0)
+        std::_Exit(126);
+    sw = Switches{};
+    ex = ExchangeState{};
+    arcs = ArcTable{};
+    ioFaults = IoFaults{};
+    ioFaults.readLimit = readLimit;
+    char name[] = "sotowa";
+    char* argv[] = {name, nullptr};
+    std::exit(runFilter(1, argv));
+}
+
+struct ReadFaultCase {
+    const char* id;
+    long long readLimit;  // bytes the run may read in all before its reads fail
+    int status;
+    bool resultBack;      // ROV_TEMP.TXT holds the result, and no scratch file is left
+};
+
+TEST(RunFaults, AReadErrorInEitherPassKeepsTheExchangeFile)
+{
+    // Several stream buffers long, so that the second pass can fail in its middle.
+    std::string input;
+    while (input.size() < 3 * kStreamBuffer)
+        input += "ci " + std::to_string(input.size() % 97) + " 0 5\r\nch 1 2 3 0 \"some text of a label\r\n";
+    const long long size = static_cast<long long>(input.size()), buffer = static_cast<long long>(kStreamBuffer);
+    const ReadFaultCase cases[] = {
+        {"fails at once", 0, 1, false},
+        {"fails while counting", buffer, 1, false},
+        {"fails at the start of filtering", size, 1, false},
+        {"fails in the middle of filtering", size + buffer, 1, false},
+        {"fails at the last byte", 2 * size - 1, 1, false},
+        {"enough for both passes", 2 * size, 0, true},
+    };
+    for (const ReadFaultCase& c : cases) {
+        char pattern[] = "/tmp/sotowa-runfault-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr) << c.id;
+        const std::string dir = pattern, exchange = dir + "/ROV_TEMP.TXT", scratch = dir + "/ROV_TEMP.$$$";
+        std::ofstream(exchange, std::ios::binary) << input;
+
+        EXPECT_EXIT(runIn(dir, c.readLimit), testing::ExitedWithCode(c.status),
+                    c.status == 0 ? "^$" : "^Cannot read file: ROV_TEMP\\.TXT \r\n$")
+            << c.id;
+        const std::string left = slurp(exchange);
+        if (c.resultBack) {
+            EXPECT_NE(left, input) << c.id << ": the result did not come back";
+            EXPECT_EQ(left.compare(left.size() - 6, 6, "lc20\r\n"), 0) << c.id << ": the result is not whole";
+            EXPECT_FALSE(exists(scratch)) << c.id << ": the scratch file stayed";
+        } else {
+            EXPECT_TRUE(left == input) << c.id << ": the exchange file changed";
+            EXPECT_TRUE(exists(scratch)) << c.id;
+        }
+        std::remove(exchange.c_str());
+        std::remove(scratch.c_str());
+        EXPECT_EQ(rmdir(dir.c_str()), 0) << c.id << ": other files were left";
+    }
+}
+
+}  // namespace
+#endif
