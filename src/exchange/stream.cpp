@@ -2,6 +2,7 @@
 
 #include "exchange/stream.h"
 
+#include <algorithm>
 #include <cassert>
 #include <charconv>
 #include <cstring>
@@ -112,45 +113,52 @@ static bool overReadLimit(std::size_t n)
     return false;
 }
 
-// The next byte of the input, or -1 at its end.
-static int nextByte(Stream& s)
+// Loads the next part of the input into an emptied buffer; false at the end or on an error.
+static bool refill(Stream& s)
 {
-    if (s.pos == s.len) {
-        if (s.failed || s.file == nullptr)
-            return -1;
-        s.pos = 0;
-        s.len = std::fread(s.buf.data(), 1, s.buf.size(), s.file);
-        if (s.len == 0) {
-            if (std::ferror(s.file) || ioFaults.readFails)
-                s.failed = true;
-            return -1;
-        }
-        if (ioFaults.readFails || overReadLimit(s.len)) {
+    if (s.failed || s.file == nullptr)
+        return false;
+    s.pos = 0;
+    s.len = std::fread(s.buf.data(), 1, s.buf.size(), s.file);
+    if (s.len == 0) {
+        if (std::ferror(s.file) || ioFaults.readFails)
             s.failed = true;
-            s.len = 0;
-            return -1;
-        }
+        return false;
     }
-    return static_cast<unsigned char>(s.buf[s.pos++]);
+    if (ioFaults.readFails || overReadLimit(s.len)) {
+        s.failed = true;
+        s.len = 0;
+        return false;
+    }
+    return true;
 }
 
 bool readRecord(Stream& s, Record& r)
 {
     std::size_t n = 0;
     while (n < kRecordUnit) {
-        int c = nextByte(s);
-        if (c < 0)
+        if (s.pos == s.len && !refill(s))
             break;
+        // Take the bytes up to the next CR or LF in one go.
+        const char* p = s.buf.data() + s.pos;
+        const std::size_t avail = std::min(s.len - s.pos, kRecordUnit - n);
+        const void* lf = std::memchr(p, '\n', avail);
+        std::size_t k = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - p) : avail;
+        if (const void* cr = std::memchr(p, '\r', k))
+            k = static_cast<std::size_t>(static_cast<const char*>(cr) - p);
+        std::memcpy(r.text.data() + n, p, k);
+        n += k;
+        s.pos += k;
+        if (k == avail)
+            continue;
+        char c = s.buf[s.pos++];
         // A CR LF pair is one line feed; a CR on its own is an ordinary byte. The pair may
         // straddle a buffer refill, so the CR is only judged once the next byte is known.
-        if (c == '\r') {
-            int d = nextByte(s);
-            if (d == '\n')
-                c = '\n';
-            else if (d >= 0)
-                --s.pos;
+        if (c == '\r' && (s.pos < s.len || refill(s)) && s.buf[s.pos] == '\n') {
+            ++s.pos;
+            c = '\n';
         }
-        r.text[n++] = static_cast<char>(c);
+        r.text[n++] = c;
         if (c == '\n')
             break;
     }
