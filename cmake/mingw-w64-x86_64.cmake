@@ -9,6 +9,10 @@
 #
 # The resulting .exe files link libgcc, libstdc++ and winpthread statically,
 # so they import only DLLs that ship with Windows (KERNEL32, msvcrt, ...).
+#
+# The filter formats its numbers with std::to_chars, whose output is the same here as
+# on Linux; printf would depend on __USE_MINGW_ANSI_STDIO (msvcrt's own printf rounds
+# ties away from zero and writes NaN as "1.#QNAN").
 
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
@@ -49,7 +53,8 @@ set(CMAKE_MODULE_LINKER_FLAGS_INIT "-static-libgcc -static-libstdc++")
 # /usr/bin/wine is Debian's wrapper; it picks /usr/lib/wine/wine64 when
 # wine32 is absent. WINEDEBUG=-all silences Wine's own diagnostics (and the
 # wrapper's "wine32 is missing" hint) so they don't mix into test output.
-# WINEPREFIX is taken from the environment (default: $HOME/.wine).
+# WINEPREFIX is taken from the environment (default: $HOME/.wine); ctest needs the
+# prefix and its services started beforehand, as tools/test-windows does.
 if(NOT DEFINED CMAKE_CROSSCOMPILING_EMULATOR)
   find_program(MINGW_WINE NAMES wine wine64 PATHS /usr/lib/wine)
   find_program(MINGW_ENV NAMES env)

@@ -1,0 +1,187 @@
+// windows_test.cpp - what only the Windows build meets: names looked up without case,
+// options behind "/", the exit statuses as Windows hands them on, and a host that still
+// holds its file open. Run only under the emulator (tools/test-windows); SOTOWA_HOLD_FILE
+// names the hold-file helper of the Windows build.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "harness.h"
+
+#ifndef SOTOWA_CASES_DIR
+#define SOTOWA_CASES_DIR "cases"
+#endif
+
+namespace {
+
+const std::string kCase = std::string(SOTOWA_CASES_DIR) + "/two-crossing";
+
+std::string caseFile(const std::string& name) { return e2e::readFile(kCase + "/" + name); }
+
+class Windows : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!e2e::underEmulator())
+            GTEST_SKIP() << "only for the Windows build under its emulator";
+    }
+};
+
+// Windows, and Wine, look names up without case, but a replace onto a name that differs
+// only in case keeps the old spelling on the disk: only the rename sequence brings the
+// host's file under the upper-case name.
+TEST_F(Windows, FindsTheExchangeFileUnderAnyCaseAndLeavesItInUpperCase)
+{
+    struct Case {
+        const char* hostName;
+        std::vector<std::string> args;
+    };
+    const Case cases[] = {
+        {"Rov_Temp.Txt", {}},
+        {"rov_temp.TXT", {}},
+        {"ROV_TEMP.txt", {}},
+        // At a trace level the result stays in the scratch file, and the host's file is
+        // still brought under the upper-case name.
+        {"Rov_Temp.Txt", {"-t1"}},
+    };
+    const std::string input = caseFile("before/ROV_TEMP.TXT");
+    const std::string result = caseFile("after/ROV_TEMP.TXT");
+    for (const Case& c : cases) {
+        const std::string id = std::string(c.hostName) + (c.args.empty() ? "" : " " + c.args[0]);
+        e2e::TempDir dir;
+        e2e::writeFile(dir.file(c.hostName), input);
+        const e2e::Outcome r = e2e::runFilter(dir.path(), c.args);
+        EXPECT_EQ(r.status, 0) << id;
+        EXPECT_EQ(r.err, "") << id;
+        const auto files = e2e::snapshot(dir.path());
+        ASSERT_EQ(files.count("ROV_TEMP.TXT"), 1u) << id << ": the exchange file is not under its upper-case name";
+        if (c.args.empty()) {
+            EXPECT_EQ(files.size(), 1u) << id;
+            EXPECT_EQ(e2e::visible(files.at("ROV_TEMP.TXT")), e2e::visible(result)) << id;
+        } else {
+            EXPECT_EQ(files.size(), 2u) << id;
+            EXPECT_TRUE(files.at("ROV_TEMP.TXT") == input) << id << ": the host's content changed";
+            EXPECT_EQ(files.count("ROV_TEMP.$$$"), 1u) << id;
+        }
+    }
+}
+
+TEST_F(Windows, TakesOptionsBehindASlashInEitherCase)
+{
+    // Recorded cases run with "-" options, run again with the same options behind "/".
+    struct Case {
+        const char* recorded;
+        std::vector<std::string> args;
+    };
+    const Case cases[] = {
+        {"single-circle-copy-off", {"/h1"}},
+        {"single-circle-copy-off", {"/H1"}},
+        {"pen-of-first-circle", {"/c1"}},
+        {"two-crossing-copy-off-amp", {"/h1", "/A5"}},
+        {"trace-1", {"/T1"}},
+    };
+    for (const Case& c : cases) {
+        const std::string id = std::string(c.recorded) + " with " + c.args[0];
+        const std::string rec = std::string(SOTOWA_CASES_DIR) + "/" + c.recorded;
+        e2e::TempDir dir;
+        e2e::writeFile(dir.file("ROV_TEMP.TXT"), e2e::readFile(rec + "/before/ROV_TEMP.TXT"));
+        const e2e::Outcome r = e2e::runFilter(dir.path(), c.args);
+        EXPECT_EQ(r.status, 0) << id;
+        EXPECT_EQ(e2e::visible(r.out), e2e::visible(e2e::readFile(rec + "/stdout"))) << id;
+        EXPECT_EQ(r.err, "") << id;
+        const auto files = e2e::snapshot(dir.path());
+        for (const char* f : {"ROV_TEMP.TXT", "ROV_TEMP.$$$"}) {
+            const std::string expected = e2e::readFile(rec + "/after/" + f);
+            const auto it = files.find(f);
+            if (expected.empty())
+                EXPECT_TRUE(it == files.end()) << id << ": unexpected " << f;
+            else if (it == files.end())
+                ADD_FAILURE() << id << ": " << f << " is missing";
+            else
+                EXPECT_EQ(e2e::visible(it->second), e2e::visible(expected)) << id << ": " << f;
+        }
+    }
+}
+
+TEST_F(Windows, ExitStatusesReachTheShellAs1And255)
+{
+    struct Case {
+        const char* id;
+        std::string input;  // empty: no exchange file
+        int status;
+        std::string err;
+    };
+    std::string tooLong;
+    for (int k = 0; k < 50001; ++k)
+        tooLong += "ch 1 2 3 0 \"t\r\n";
+    const Case cases[] = {
+        {"too many lines", tooLong, 1, ""},
+        // exit(-1) is the exit code 0xFFFFFFFF on Windows, of which the shell sees 255.
+        {"no exchange file", "", 255, "Cannot open file: ROV_TEMP.TXT \r\n"},
+    };
+    for (const Case& c : cases) {
+        e2e::TempDir dir;
+        if (!c.input.empty())
+            e2e::writeFile(dir.file("ROV_TEMP.TXT"), c.input);
+        const e2e::Outcome r = e2e::runFilter(dir.path(), {});
+        EXPECT_EQ(r.status, c.status) << c.id;
+        EXPECT_EQ(e2e::visible(r.err), e2e::visible(c.err)) << c.id;
+        if (!c.input.empty()) {
+            EXPECT_TRUE(e2e::readFile(dir.file("ROV_TEMP.TXT")) == c.input) << c.id << ": the exchange file changed";
+        }
+    }
+}
+
+// Runs the filter from the hold-file helper, which keeps ROV_TEMP.TXT open without
+// FILE_SHARE_DELETE for the first ms milliseconds of the run.
+e2e::Outcome runWhileHeld(const std::string& dir, int ms)
+{
+    std::vector<std::string> cmd = e2e::filterCommand();
+    std::string exe = cmd.back();
+    // The helper starts the filter itself, so it needs the Windows form of its path
+    // (Wine shows the Linux root as drive Z:).
+    if (!exe.empty() && exe[0] == '/') {
+        for (char& ch : exe)
+            if (ch == '/')
+                ch = '\\';
+        exe = "Z:" + exe;
+    }
+    cmd.back() = std::getenv("SOTOWA_HOLD_FILE");
+    cmd.insert(cmd.end(), {"ROV_TEMP.TXT", std::to_string(ms), exe});
+    return e2e::runCommand(dir, cmd);
+}
+
+TEST_F(Windows, ReplacesAFileTheHostStillHoldsOnceItIsLetGo)
+{
+    const char* helper = std::getenv("SOTOWA_HOLD_FILE");
+    if (helper == nullptr || *helper == '\0')
+        GTEST_SKIP() << "SOTOWA_HOLD_FILE does not name the hold-file helper";
+    const std::string input = caseFile("before/ROV_TEMP.TXT");
+
+    // Held for a moment: the replace is retried until it goes through.
+    {
+        e2e::TempDir dir;
+        e2e::writeFile(dir.file("ROV_TEMP.TXT"), input);
+        const e2e::Outcome r = runWhileHeld(dir.path(), 300);
+        EXPECT_EQ(r.status, 0) << "held 300 ms";
+        EXPECT_EQ(r.err, "") << "held 300 ms";
+        const auto files = e2e::snapshot(dir.path());
+        EXPECT_EQ(files.size(), 1u) << "held 300 ms";
+        EXPECT_EQ(e2e::visible(e2e::readFile(dir.file("ROV_TEMP.TXT"))), e2e::visible(caseFile("after/ROV_TEMP.TXT")))
+            << "held 300 ms";
+    }
+    // Held far longer than the filter waits: the run fails and the host's file is intact.
+    {
+        e2e::TempDir dir;
+        e2e::writeFile(dir.file("ROV_TEMP.TXT"), input);
+        const e2e::Outcome r = runWhileHeld(dir.path(), 3000);
+        EXPECT_EQ(r.status, 255) << "held 3 s";
+        EXPECT_EQ(e2e::visible(r.err), e2e::visible("Cannot write file: ROV_TEMP.TXT \r\n")) << "held 3 s";
+        EXPECT_TRUE(e2e::readFile(dir.file("ROV_TEMP.TXT")) == input) << "held 3 s: the exchange file changed";
+    }
+}
+
+}  // namespace
