@@ -124,8 +124,8 @@ void runBenchmark(benchmark::State& state, const std::vector<Circle>& cs)
     state.counters["circles_taken"] = taken;
     state.counters["table_entries"] = arcs.iCA;
     state.counters["crossings"] = static_cast<double>(meetings);
-    // Each search evaluates 1 + 36 + 10 * 41 = 447 distances; the two at angle 0 need no
-    // call at run time once the compiler has folded them, so an optimised build counts 445.
+    // Each search evaluates 36 + 10 * 41 = 446 distances; the one at angle 0 needs no call
+    // at run time once the compiler has folded it, so an optimised build counts 445.
     state.counters["sincos_per_crossing"] = static_cast<double>(perRun) / static_cast<double>(meetings);
 }
 

@@ -90,7 +90,9 @@ Crossing searchCrossing(double xi, double yi, double ri)
     Crossing c;
     double x, y;
     c.len0 = 2 * ri;
-    distanceAt(0, xi, yi, ri, c.px, c.py);
+    // Should no distance compare below len0, the search still ends at a point: P(0).
+    c.px = xi + ri;
+    c.py = yi;
     auto tryAngle = [&](double a) {
         const double d = distanceAt(a, xi, yi, ri, x, y);
         if (d < c.len0) {

@@ -6,8 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <dirent.h>
-
 #include <algorithm>
 #include <sstream>
 
@@ -18,19 +16,6 @@
 #endif
 
 namespace {
-
-std::vector<std::string> entries(const std::string& dir)
-{
-    std::vector<std::string> names;
-    if (DIR* d = opendir(dir.c_str())) {
-        while (dirent* e = readdir(d))
-            if (e->d_name[0] != '.')
-                names.push_back(e->d_name);
-        closedir(d);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 std::vector<std::string> caseArgs(const std::string& path)
 {
@@ -48,7 +33,7 @@ TEST_P(RecordedCase, LeavesExactlyTheRecordedFilesAndOutput)
     const std::string name = GetParam();
     const std::string dir = std::string(SOTOWA_CASES_DIR) + "/" + name;
     e2e::TempDir work;
-    for (const std::string& f : entries(dir + "/before"))
+    for (const std::string& f : e2e::listNames(dir + "/before"))
         e2e::writeFile(work.file(f), e2e::readFile(dir + "/before/" + f));
 
     const e2e::Outcome r = e2e::runFilter(work.path(), caseArgs(dir + "/args"));
@@ -59,7 +44,7 @@ TEST_P(RecordedCase, LeavesExactlyTheRecordedFilesAndOutput)
     EXPECT_EQ(e2e::visible(r.err), e2e::visible(e2e::readFile(dir + "/stderr"))) << "case " << name << ": stderr";
 
     std::map<std::string, std::string> expected;
-    for (const std::string& f : entries(dir + "/after"))
+    for (const std::string& f : e2e::listNames(dir + "/after"))
         expected[f] = e2e::readFile(dir + "/after/" + f);
     const std::map<std::string, std::string> left = e2e::snapshot(work.path());
     for (const auto& [file, bytes] : expected) {
@@ -73,7 +58,7 @@ TEST_P(RecordedCase, LeavesExactlyTheRecordedFilesAndOutput)
         EXPECT_TRUE(expected.count(file)) << "case " << name << ": unexpected file " << file;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, RecordedCase, testing::ValuesIn(entries(SOTOWA_CASES_DIR)),
+INSTANTIATE_TEST_SUITE_P(Cases, RecordedCase, testing::ValuesIn(e2e::listNames(SOTOWA_CASES_DIR)),
                          [](const testing::TestParamInfo<std::string>& info) {
                              std::string id = info.param;
                              std::replace_if(id.begin(), id.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');

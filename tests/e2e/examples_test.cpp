@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 
 #include <algorithm>
 
@@ -16,23 +15,10 @@
 
 namespace {
 
-std::vector<std::string> exampleNames()
-{
-    std::vector<std::string> names;
-    if (DIR* d = opendir(SOTOWA_EXAMPLES_DIR)) {
-        while (dirent* e = readdir(d))
-            if (e->d_name[0] != '.')
-                names.push_back(e->d_name);
-        closedir(d);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 TEST(Examples, AllAreThere)
 {
     // A lost directory would otherwise just mean fewer cases.
-    const std::vector<std::string> names = exampleNames();
+    const std::vector<std::string> names = e2e::listNames(SOTOWA_EXAMPLES_DIR);
     for (const char* name : {"cluster", "limit", "ring", "texts"})
         EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << "example " << name << " is missing";
 }
@@ -60,7 +46,7 @@ TEST_P(Example, LeavesItsRecordedResult)
     EXPECT_EQ(e2e::visible(it->second), e2e::visible(expected)) << "example " << name << ": ROV_TEMP.TXT";
 }
 
-INSTANTIATE_TEST_SUITE_P(Bundled, Example, testing::ValuesIn(exampleNames()),
+INSTANTIATE_TEST_SUITE_P(Bundled, Example, testing::ValuesIn(e2e::listNames(SOTOWA_EXAMPLES_DIR)),
                          [](const testing::TestParamInfo<std::string>& info) { return info.param; });
 
 }  // namespace

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <sys/stat.h>
 
 #include <cmath>
@@ -512,13 +511,7 @@ std::size_t countLines(const std::string& bytes, const std::string& prefix, std:
 
 TEST(Examples, AreDrawnWithTheirEnvelopes)
 {
-    std::vector<std::string> names;
-    if (DIR* d = opendir(SOTOWA_EXAMPLES_DIR)) {
-        while (dirent* e = readdir(d))
-            if (e->d_name[0] != '.')
-                names.push_back(e->d_name);
-        closedir(d);
-    }
+    const std::vector<std::string> names = e2e::listNames(SOTOWA_EXAMPLES_DIR);
     ASSERT_FALSE(names.empty());
     for (const std::string& name : names) {
         const std::string dir = std::string(SOTOWA_EXAMPLES_DIR) + "/" + name;
