@@ -310,7 +310,22 @@ bool replaceFile(const char* from, const char* to)
     }
     return false;
 }
+
+bool storedAs(const char* name)
+{
+    WIN32_FIND_DATAA found;
+    const HANDLE h = FindFirstFileA(name, &found);
+    if (h == INVALID_HANDLE_VALUE)
+        return false;
+    FindClose(h);
+    return std::strcmp(found.cFileName, name) == 0;
+}
 #else
+bool storedAs(const char*)
+{
+    return false;
+}
+
 bool replaceFile(const char* from, const char* to)
 {
     // The result takes the place of the host's file, and so its permissions.

@@ -86,3 +86,6 @@ void putf(Stream& s, const char* format, std::initializer_list<Arg> args = {});
 // File operations that differ between platforms.
 bool canOpenForWriting(const char* name);  // without emptying it
 bool replaceFile(const char* from, const char* to);
+// Whether names are looked up without case and the file is stored spelt exactly as name.
+// Where case counts, a lookup finds only that spelling anyway, so the answer is false.
+bool storedAs(const char* name);

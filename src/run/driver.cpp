@@ -55,8 +55,12 @@ unsigned Tcopy(const char* source, const char* target)
 
 // On a file system that ignores case the first rename finds the host's file under any
 // case of its name; the detour through two other names leaves it spelt in upper case.
+// During the detour the file has none of its names, so a file already spelt so stays
+// where it is: a run killed at that moment would leave the host nothing to read back.
 static void bringUnderUpperName()
 {
+    if (storedAs(kExchangeName))
+        return;
     if (std::rename(kLowerName, kStepName1) != 0)
         return;
     if (std::rename(kStepName1, kStepName2) == 0)

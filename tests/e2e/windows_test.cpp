@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -38,6 +40,7 @@ TEST_F(Windows, FindsTheExchangeFileUnderAnyCaseAndLeavesItInUpperCase)
     struct Case {
         const char* hostName;
         std::vector<std::string> args;
+        bool stepNameTaken = false;  // ROV_x2x2.$$$ is a directory
     };
     const Case cases[] = {
         {"Rov_Temp.Txt", {}},
@@ -46,6 +49,9 @@ TEST_F(Windows, FindsTheExchangeFileUnderAnyCaseAndLeavesItInUpperCase)
         // At a trace level the result stays in the scratch file, and the host's file is
         // still brought under the upper-case name.
         {"Rov_Temp.Txt", {"-t1"}},
+        // Already in upper case, the file is left under its name: with the second step's
+        // name taken by a directory, a detour would have put it back as rov_temp.txt.
+        {"ROV_TEMP.TXT", {}, true},
     };
     const std::string input = caseFile("before/ROV_TEMP.TXT");
     const std::string result = caseFile("after/ROV_TEMP.TXT");
@@ -53,13 +59,16 @@ TEST_F(Windows, FindsTheExchangeFileUnderAnyCaseAndLeavesItInUpperCase)
         const std::string id = std::string(c.hostName) + (c.args.empty() ? "" : " " + c.args[0]);
         e2e::TempDir dir;
         e2e::writeFile(dir.file(c.hostName), input);
+        if (c.stepNameTaken) {
+            ASSERT_EQ(mkdir(dir.file("ROV_x2x2.$$$").c_str(), 0700), 0) << id;
+        }
         const e2e::Outcome r = e2e::runFilter(dir.path(), c.args);
         EXPECT_EQ(r.status, 0) << id;
         EXPECT_EQ(r.err, "") << id;
         const auto files = e2e::snapshot(dir.path());
         ASSERT_EQ(files.count("ROV_TEMP.TXT"), 1u) << id << ": the exchange file is not under its upper-case name";
         if (c.args.empty()) {
-            EXPECT_EQ(files.size(), 1u) << id;
+            EXPECT_EQ(files.size(), c.stepNameTaken ? 2u : 1u) << id;
             EXPECT_EQ(e2e::visible(files.at("ROV_TEMP.TXT")), e2e::visible(result)) << id;
         } else {
             EXPECT_EQ(files.size(), 2u) << id;
