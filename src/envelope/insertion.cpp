@@ -8,6 +8,7 @@
 #include "envelope/envelope.h"
 #include "exchange/exchange.h"
 #include "exchange/stream.h"
+#include "exchange/texts.h"
 #include "run/run.h"
 
 namespace {
@@ -155,15 +156,15 @@ void crossEntry(int i, double xi, double yi, double ri, Pass& p)
     // Tangent circles share a point and keep their arcs.
     const char* remark = nullptr;
     if (c.k0 == ek01)
-        remark = "# \x90\xDA\x89\x7E\x82\xA0\x82\xE8\n";
+        remark = kTangent;
     else if (std::fabs(ek01 - c.k0) < kTangentDegrees)
-        remark = "# \x90\xDA\x89\x7E\x82\xA9\x82\xC8\x81\x48\n";
+        remark = kTangentMaybe;
     else if (sk02 == ek02)
-        remark = "# \x90\xDA\x89\x7E\x82\xA0\x82\xE8\n";
+        remark = kTangent;
     else if (std::fabs(ek02 - sk02) < kTangentDegrees)
-        remark = "# \x90\xDA\x89\x7E\x82\xA0\x82\xE8\x82\xA9\x82\xC8\x81\x48\n";
+        remark = kTangentPerhaps;
     if (remark != nullptr) {
-        put(fpw, remark);
+        putf(fpw, "# %s\n", {remark});
         placeNewCircle();
         return;
     }
@@ -243,14 +244,12 @@ int SOTOWA1(int line, int en)
         setUpTable();
         return 0;
     }
-    const char* limitRecord = "h# \x89\x7E\x82\xCC\x95\xEF\x97\x8D\x8F\x88\x97\x9D\x82\xCC\x8C\xC0\x93\x78\x82\xF0"
-                              "\x89\x7A\x82\xA6\x82\xDC\x82\xB5\x82\xBD(%d)\n";
     if (arcs.iCA >= iCAMAX) {
-        putf(fpw, limitRecord, {arcs.iCA});
+        putf(fpw, "h# %s(%d)\n", {kEnvelopeLimit, arcs.iCA});
         return 1;
     }
     if (ex.iCi_cnt > iCi_cnt_MAX) {
-        putf(fpw, limitRecord, {ex.iCi_cnt});
+        putf(fpw, "h# %s(%d)\n", {kEnvelopeLimit, ex.iCi_cnt});
         return 1;
     }
 

@@ -13,6 +13,7 @@
 #include "envelope/envelope.h"
 #include "exchange/exchange.h"
 #include "exchange/stream.h"
+#include "exchange/texts.h"
 #include "run/run.h"
 
 // Tcopy's own streams, so that a count can run while fp and fpw are still closed.
@@ -96,7 +97,7 @@ int runFilter(int argc, char* argv[])
     if (!openWrite(fpw, kScratchName))
         fail("Cannot open file: %s \n", kScratchName, 1);
     if (lines > kLineLimit) {
-        putf(fpw, "he  \x97\x76\x91\x66\x90\x94\x83\x49\x81\x5B\x83\x6F\x81\x5B    MAX=%u\n", {kLineLimit});
+        putf(fpw, "he  %s    MAX=%u\n", {kTooManyElements, kLineLimit});
         if (!closeStream(fpw))
             fail("Cannot write file: %s \n", kScratchName, 1);
         finish(1);
