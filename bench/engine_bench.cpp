@@ -57,9 +57,9 @@ std::vector<Circle> ringOfCircles()
 // taken: the most meetings a random search over such selections found (161).
 std::vector<Circle> splittingCircles()
 {
-    return {{3.985, -1.299, 8.513}, {6.954, -1.474, 9.249},  {-5.951, 2.949, 8.358}, {-2.023, -0.982, 8.825},
+    return {{3.985, -1.299, 8.513}, {6.954, -1.474, 9.249},  {-5.951, 2.949, 8.358},  {-2.023, -0.982, 8.825},
             {5.142, -5.163, 9.575}, {0.311, -0.541, 10.495}, {-6.671, -5.131, 8.606}, {5.152, -1.597, 9.157},
-            {1.967, 0.544, 9.715},  {-5.010, 2.356, 8.691},  {-5.807, 0.205, 9.836}, {-3.224, 7.487, 8.959},
+            {1.967, 0.544, 9.715},  {-5.010, 2.356, 8.691},  {-5.807, 0.205, 9.836},  {-3.224, 7.487, 8.959},
             {-1.629, 0.074, 9.424}, {6.497, -2.680, 8.371},  {2.505, -1.008, 8.403}};
 }
 
@@ -129,8 +129,14 @@ void runBenchmark(benchmark::State& state, const std::vector<Circle>& cs)
     state.counters["sincos_per_crossing"] = static_cast<double>(perRun) / static_cast<double>(meetings);
 }
 
-void BM_RingOf15CrossingCircles(benchmark::State& state) { runBenchmark(state, ringOfCircles()); }
-void BM_15CrossingCirclesWithPieces(benchmark::State& state) { runBenchmark(state, splittingCircles()); }
+void BM_RingOf15CrossingCircles(benchmark::State& state)
+{
+    runBenchmark(state, ringOfCircles());
+}
+void BM_15CrossingCirclesWithPieces(benchmark::State& state)
+{
+    runBenchmark(state, splittingCircles());
+}
 BENCHMARK(BM_RingOf15CrossingCircles)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_15CrossingCirclesWithPieces)->Unit(benchmark::kMicrosecond);
 

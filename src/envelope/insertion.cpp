@@ -189,8 +189,8 @@ void crossEntry(int i, double xi, double yi, double ri, Pass& p)
     if (sw.isTest == 1) {
         const int top = arcs.iCA + p.count;
         putf(fpw, "#    roop return CX0[%d](%.2f) SK0[%d](%.2f)  CX0[%d+%d](%.2f) SK0[%d+%d](%.2f)\n",
-             {arcs.iCA, arcs.CX0[arcs.iCA], arcs.iCA, arcs.SK0[arcs.iCA], arcs.iCA, p.count, arcs.CX0[top],
-              arcs.iCA, p.count, arcs.SK0[top]});
+             {arcs.iCA, arcs.CX0[arcs.iCA], arcs.iCA, arcs.SK0[arcs.iCA], arcs.iCA, p.count, arcs.CX0[top], arcs.iCA,
+              p.count, arcs.SK0[top]});
     }
 }
 

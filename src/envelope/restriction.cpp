@@ -89,8 +89,8 @@ int KSORT(double start, double end, int i, int count)
         return count;
     }
 
-    const Piece c[3] = {candidate1(sta_0, end_0, start, end), candidate2(sta_0, end_0, start, end),
-                        candidate3(sta_0, end_0, end)};
+    const Piece c[3]
+        = {candidate1(sta_0, end_0, start, end), candidate2(sta_0, end_0, start, end), candidate3(sta_0, end_0, end)};
     if (sw.isTest == 1)
         putf(fpw, "#      st1(%.2f)en1(%.2f)  st2(%.2f)en2(%.2f)  st3(%.2f)en3(%.2f)\n",
              {c[0].st, c[0].en, c[1].st, c[1].en, c[2].st, c[2].en});

@@ -12,11 +12,16 @@ const char* readInt(const char* p, int& v);
 const char* readHex(const char* p, int& v);
 
 // Reads fields one after the other, as "%lf %lf %d" does, until one does not parse.
-inline const char* readField(const char* p, double& v) { return readReal(p, v); }
-inline const char* readField(const char* p, int& v) { return readInt(p, v); }
+inline const char* readField(const char* p, double& v)
+{
+    return readReal(p, v);
+}
+inline const char* readField(const char* p, int& v)
+{
+    return readInt(p, v);
+}
 
-template <typename... Fields>
-void scanFields(const char* p, Fields&... fields)
+template <typename... Fields> void scanFields(const char* p, Fields&... fields)
 {
     (void)((p = readField(p, fields)) && ...);
 }

@@ -218,7 +218,8 @@ static bool putArg(Stream& s, char conversion, int precision, const Arg& a)
     switch (conversion) {
     case 'd':
         if (a.kind == Arg::Int || a.kind == Arg::Unsigned)
-            r = a.kind == Arg::Int ? std::to_chars(num, num + sizeof num, a.i) : std::to_chars(num, num + sizeof num, a.u);
+            r = a.kind == Arg::Int ? std::to_chars(num, num + sizeof num, a.i)
+                                   : std::to_chars(num, num + sizeof num, a.u);
         else
             return false;
         break;

@@ -15,12 +15,12 @@
 
 struct Stream {
     std::FILE* file = nullptr;
-    bool failed = false;     // a read, write or flush went wrong; sticky until reopened
-    bool writing = false;    // opened for writing: buf holds bytes waiting to go out
-    bool console = false;    // standard output or error: flushed after every write
-    long long written = 0;   // bytes handed to the file, for the fault hook
-    std::size_t pos = 0;     // read side: next byte in buf
-    std::size_t len = 0;     // read side: bytes in buf; write side: bytes waiting
+    bool failed = false;    // a read, write or flush went wrong; sticky until reopened
+    bool writing = false;   // opened for writing: buf holds bytes waiting to go out
+    bool console = false;   // standard output or error: flushed after every write
+    long long written = 0;  // bytes handed to the file, for the fault hook
+    std::size_t pos = 0;    // read side: next byte in buf
+    std::size_t len = 0;    // read side: bytes in buf; write side: bytes waiting
     std::array<char, kStreamBuffer> buf{};
 };
 

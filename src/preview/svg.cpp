@@ -152,10 +152,18 @@ void appendEscapedByte(std::string& out, unsigned char c)
 void appendAscii(std::string& out, unsigned char c)
 {
     switch (c) {
-    case '&': out += "&amp;"; break;
-    case '<': out += "&lt;"; break;
-    case '>': out += "&gt;"; break;
-    case '"': out += "&quot;"; break;
+    case '&':
+        out += "&amp;";
+        break;
+    case '<':
+        out += "&lt;";
+        break;
+    case '>':
+        out += "&gt;";
+        break;
+    case '"':
+        out += "&quot;";
+        break;
     default:
         // Control characters are not allowed in XML, not even as references.
         if (c < 0x20 && c != '\t')
@@ -368,8 +376,8 @@ std::string shapeElement(const Shape& s)
     pointAt(s, s.sk + s.span, x1, y1);
     // Counter-clockwise in the drawing is the negative sweep once y is flipped.
     const char* large = s.span > 180 ? "1" : "0";
-    return "<path d=\"M " + num(x0) + " " + num(-y0) + " A " + num(s.r) + " " + num(s.r) + " 0 " + large + " 0 " +
-           num(x1) + " " + num(-y1) + "\"/>\n";
+    return "<path d=\"M " + num(x0) + " " + num(-y0) + " A " + num(s.r) + " " + num(s.r) + " 0 " + large + " 0 "
+        + num(x1) + " " + num(-y1) + "\"/>\n";
 }
 
 std::string svgOf(const Drawing& d)
@@ -384,13 +392,13 @@ std::string svgOf(const Drawing& d)
     const int height = static_cast<int>(std::lround(kPictureWidth * h / w));
 
     std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-    svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"" + num(x) + " " + num(y) + " " + num(w) + " " +
-           num(h) + "\" width=\"" + std::to_string(kPictureWidth) + "\" height=\"" + std::to_string(height) + "\">\n";
-    svg += "<rect x=\"" + num(x) + "\" y=\"" + num(y) + "\" width=\"" + num(w) + "\" height=\"" + num(h) +
-           "\" fill=\"white\"/>\n";
+    svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"" + num(x) + " " + num(y) + " " + num(w) + " " + num(h)
+        + "\" width=\"" + std::to_string(kPictureWidth) + "\" height=\"" + std::to_string(height) + "\">\n";
+    svg += "<rect x=\"" + num(x) + "\" y=\"" + num(y) + "\" width=\"" + num(w) + "\" height=\"" + num(h)
+        + "\" fill=\"white\"/>\n";
     for (const bool bold : {false, true}) {
-        svg += bold ? "<g class=\"envelope\" fill=\"none\" stroke=\"#c0392b\" stroke-width=\"" + num(3 * stroke) +
-                          "\" stroke-linecap=\"round\">\n"
+        svg += bold ? "<g class=\"envelope\" fill=\"none\" stroke=\"#c0392b\" stroke-width=\"" + num(3 * stroke)
+                + "\" stroke-linecap=\"round\">\n"
                     : "<g class=\"drawing\" fill=\"none\" stroke=\"#7f8c8d\" stroke-width=\"" + num(stroke) + "\">\n";
         for (const Shape& s : d.shapes)
             if (s.bold == bold)
@@ -399,8 +407,8 @@ std::string svgOf(const Drawing& d)
     }
     svg += "<g class=\"texts\" fill=\"#2c3e50\" font-family=\"sans-serif\">\n";
     for (const Text& t : d.texts)
-        svg += "<text x=\"" + num(t.x) + "\" y=\"" + num(-t.y) + "\" font-size=\"" + num(t.height) + "\">" + t.utf8 +
-               "</text>\n";
+        svg += "<text x=\"" + num(t.x) + "\" y=\"" + num(-t.y) + "\" font-size=\"" + num(t.height) + "\">" + t.utf8
+            + "</text>\n";
     svg += "</g>\n</svg>\n";
     return svg;
 }

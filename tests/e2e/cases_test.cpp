@@ -61,7 +61,9 @@ TEST_P(RecordedCase, LeavesExactlyTheRecordedFilesAndOutput)
 INSTANTIATE_TEST_SUITE_P(Cases, RecordedCase, testing::ValuesIn(e2e::listNames(SOTOWA_CASES_DIR)),
                          [](const testing::TestParamInfo<std::string>& info) {
                              std::string id = info.param;
-                             std::replace_if(id.begin(), id.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+                             std::replace_if(
+                                 id.begin(), id.end(),
+                                 [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
                              return id;
                          });
 

@@ -27,9 +27,8 @@ const std::string kCannotOpenExchange = "Cannot open file: ROV_TEMP.TXT \r\n";
 const std::string kCannotReadExchange = "Cannot read file: ROV_TEMP.TXT \r\n";
 
 // A small selection: crossing circles, one inside, and records that are copied through.
-const std::string kDrawing =
-    "lc3\r\nlt1\r\nci 0 0 10\r\nci 15 0 10\r\nci 2 1 3\r\nch 1 2 3 0 \"label\r\n"
-    "ci 1 1 5 0 90 -1 0\r\nh# note\r\n";
+const std::string kDrawing = "lc3\r\nlt1\r\nci 0 0 10\r\nci 15 0 10\r\nci 2 1 3\r\nch 1 2 3 0 \"label\r\n"
+                             "ci 1 1 5 0 90 -1 0\r\nh# note\r\n";
 
 std::string lines(int n, const std::string& line)
 {
@@ -72,13 +71,13 @@ struct FaultCase {
     const char* id;
     std::function<void(const e2e::TempDir&)> lay;  // the files before the run
     std::vector<std::string> args;
-    bool ordinaryUser = false;                      // run without root's powers
+    bool ordinaryUser = false;  // run without root's powers
     e2e::ChildSetup setup;
     int status;
     std::string err;
-    std::map<std::string, Left> files;              // every file left, and nothing else
+    std::map<std::string, Left> files;  // every file left, and nothing else
     rlim_t diskLimit = RLIM_INFINITY;
-    std::string out = "";                           // standard output
+    std::string out = "";  // standard output
 };
 
 void expectLeft(const FaultCase& c, const std::map<std::string, std::string>& files)
@@ -94,8 +93,8 @@ void expectLeft(const FaultCase& c, const std::map<std::string, std::string>& fi
             EXPECT_TRUE(want.bytes.compare(0, got.size(), got) == 0)
                 << c.id << ": " << name << " is not the beginning of what was written";
         } else {
-            EXPECT_TRUE(it->second == want.bytes)
-                << c.id << ": " << name << " holds\n" << e2e::visible(it->second.substr(0, 400));
+            EXPECT_TRUE(it->second == want.bytes) << c.id << ": " << name << " holds\n"
+                                                  << e2e::visible(it->second.substr(0, 400));
         }
     }
     for (const auto& [name, bytes] : files)
@@ -139,11 +138,20 @@ TEST_F(Faults, AFullDiskLeavesTheExchangeFileAsTheHostWroteIt)
     e2e::writeFile(tracedRun.file("ROV_TEMP.TXT"), kDrawing);
     const std::string tracedOut = e2e::runFilter(tracedRun.path(), {"-t1"}).out;
     const std::string traced = e2e::readFile(tracedRun.file("ROV_TEMP.$$$"));
-    const auto full = [&](const char* id, rlim_t limit, std::vector<std::string> args, std::map<std::string, Left> files) {
-        const std::string out = args.empty() ? "" : tracedOut;
-        return FaultCase{id, exchangeFile("ROV_TEMP.TXT", kDrawing), std::move(args), false, diskHolds(limit), 1,
-                         kCannotWriteScratch, std::move(files), limit, out};
-    };
+    const auto full
+        = [&](const char* id, rlim_t limit, std::vector<std::string> args, std::map<std::string, Left> files) {
+              const std::string out = args.empty() ? "" : tracedOut;
+              return FaultCase{id,
+                               exchangeFile("ROV_TEMP.TXT", kDrawing),
+                               std::move(args),
+                               false,
+                               diskHolds(limit),
+                               1,
+                               kCannotWriteScratch,
+                               std::move(files),
+                               limit,
+                               out};
+          };
     const Left original{kDrawing};
     const FaultCase cases[] = {
         full("nothing fits", 0, {}, {{"ROV_TEMP.TXT", original}, {"ROV_TEMP.$$$", {""}}}),
@@ -156,15 +164,26 @@ TEST_F(Faults, AFullDiskLeavesTheExchangeFileAsTheHostWroteIt)
              {{"ROV_TEMP.TXT", original}, {"ROV_TEMP.$$$", {result, true}}}),
         full("full while writing a traced result", kDrawing.size() + 8, {"-t1"},
              {{"ROV_TEMP.TXT", original}, {"ROV_TEMP.$$$", {traced, true}}}),
-        {"room for exactly the result", exchangeFile("ROV_TEMP.TXT", kDrawing), {}, false, diskHolds(result.size()), 0,
-         "", {{"ROV_TEMP.TXT", {result}}}, result.size()},
+        {"room for exactly the result",
+         exchangeFile("ROV_TEMP.TXT", kDrawing),
+         {},
+         false,
+         diskHolds(result.size()),
+         0,
+         "",
+         {{"ROV_TEMP.TXT", {result}}},
+         result.size()},
         // No room at all on the device (ENOSPC), which shows when the stream is flushed.
         {"scratch file on a full device",
          [](const e2e::TempDir& d) {
              e2e::writeFile(d.file("ROV_TEMP.TXT"), kDrawing);
              ASSERT_EQ(symlink("/dev/full", d.file("ROV_TEMP.$$$").c_str()), 0);
          },
-         {}, false, {}, 1, kCannotWriteScratch,
+         {},
+         false,
+         {},
+         1,
+         kCannotWriteScratch,
          {{"ROV_TEMP.TXT", original}, {"ROV_TEMP.$$$", {"<link to /dev/full>"}}}},
     };
     for (const FaultCase& c : cases)
@@ -186,22 +205,55 @@ TEST_F(Faults, NamesTakenOrUnreadableLeaveTheDrawingWhereItWas)
     };
     const Left original{kDrawing}, dir{"<dir>"};
     const FaultCase cases[] = {
-        {"over-limit input under the lower-case name", exchangeFile("rov_temp.txt", tooLong), {}, false, {}, 1, "",
+        {"over-limit input under the lower-case name",
+         exchangeFile("rov_temp.txt", tooLong),
+         {},
+         false,
+         {},
+         1,
+         "",
          {{"ROV_TEMP.TXT", {tooLong}}, {"ROV_TEMP.$$$", {kOverLimit}}}},
         // The rename by way of ROV_x2x2.$$$ fails, and the file goes back to its own name.
         {"ROV_x2x2.$$$ a directory, file under the lower-case name",
-         both(exchangeFile("rov_temp.txt", kDrawing), dirAt("ROV_x2x2.$$$")), {}, false, {}, 255, kCannotOpenExchange,
+         both(exchangeFile("rov_temp.txt", kDrawing), dirAt("ROV_x2x2.$$$")),
+         {},
+         false,
+         {},
+         255,
+         kCannotOpenExchange,
          {{"rov_temp.txt", original}, {"ROV_x2x2.$$$", dir}}},
         {"ROV_x2x2.$$$ a directory, file under the upper-case name",
-         both(exchangeFile("ROV_TEMP.TXT", kDrawing), dirAt("ROV_x2x2.$$$")), {}, false, {}, 0, "",
+         both(exchangeFile("ROV_TEMP.TXT", kDrawing), dirAt("ROV_x2x2.$$$")),
+         {},
+         false,
+         {},
+         0,
+         "",
          {{"ROV_TEMP.TXT", {result}}, {"ROV_x2x2.$$$", dir}}},
         {"ROV_x2x2.$$ a directory, file under the lower-case name",
-         both(exchangeFile("rov_temp.txt", kDrawing), dirAt("ROV_x2x2.$$")), {}, false, {}, 255, kCannotOpenExchange,
+         both(exchangeFile("rov_temp.txt", kDrawing), dirAt("ROV_x2x2.$$")),
+         {},
+         false,
+         {},
+         255,
+         kCannotOpenExchange,
          {{"rov_temp.txt", original}, {"ROV_x2x2.$$", dir}}},
-        {"scratch name taken by a directory", both(exchangeFile("ROV_TEMP.TXT", kDrawing), dirAt("ROV_TEMP.$$$")), {},
-         false, {}, 255, kCannotOpenScratch, {{"ROV_TEMP.TXT", original}, {"ROV_TEMP.$$$", dir}}},
+        {"scratch name taken by a directory",
+         both(exchangeFile("ROV_TEMP.TXT", kDrawing), dirAt("ROV_TEMP.$$$")),
+         {},
+         false,
+         {},
+         255,
+         kCannotOpenScratch,
+         {{"ROV_TEMP.TXT", original}, {"ROV_TEMP.$$$", dir}}},
         // A directory opens for reading but yields a read error.
-        {"exchange file a directory", dirAt("ROV_TEMP.TXT"), {}, false, {}, 1, kCannotReadExchange,
+        {"exchange file a directory",
+         dirAt("ROV_TEMP.TXT"),
+         {},
+         false,
+         {},
+         1,
+         kCannotReadExchange,
          {{"ROV_TEMP.TXT", dir}, {"ROV_TEMP.$$$", {""}}}},
     };
     for (const FaultCase& c : cases)
@@ -227,16 +279,46 @@ TEST_F(Faults, MissingPermissionsLeaveTheExchangeFileUnchanged)
     };
     const Left original{kDrawing};
     const FaultCase cases[] = {
-        {"unreadable exchange file", owned({{"ROV_TEMP.TXT", 0}}, 0755), {}, true, {}, 255, kCannotOpenExchange,
+        {"unreadable exchange file",
+         owned({{"ROV_TEMP.TXT", 0}}, 0755),
+         {},
+         true,
+         {},
+         255,
+         kCannotOpenExchange,
          {{"ROV_TEMP.TXT", original}}},
-        {"read-only exchange file", owned({{"ROV_TEMP.TXT", 0444}}, 0755), {}, true, {}, 255, kCannotOpenExchange,
+        {"read-only exchange file",
+         owned({{"ROV_TEMP.TXT", 0444}}, 0755),
+         {},
+         true,
+         {},
+         255,
+         kCannotOpenExchange,
          {{"ROV_TEMP.TXT", original}, {"ROV_TEMP.$$$", {result}}}},
-        {"read-only directory", owned({{"ROV_TEMP.TXT", 0644}}, 0555), {}, true, {}, 255, kCannotOpenScratch,
+        {"read-only directory",
+         owned({{"ROV_TEMP.TXT", 0644}}, 0555),
+         {},
+         true,
+         {},
+         255,
+         kCannotOpenScratch,
          {{"ROV_TEMP.TXT", original}}},
         // The scratch file can be written in place, but the result cannot be renamed in.
-        {"read-only directory with a writable scratch file", owned({{"ROV_TEMP.TXT", 0644}, {"ROV_TEMP.$$$", 0644}}, 0555),
-         {}, true, {}, 255, kCannotWriteExchange, {{"ROV_TEMP.TXT", original}, {"ROV_TEMP.$$$", {result}}}},
-        {"writable exchange file of the ordinary user", owned({{"ROV_TEMP.TXT", 0644}}, 0755), {}, true, {}, 0, "",
+        {"read-only directory with a writable scratch file",
+         owned({{"ROV_TEMP.TXT", 0644}, {"ROV_TEMP.$$$", 0644}}, 0555),
+         {},
+         true,
+         {},
+         255,
+         kCannotWriteExchange,
+         {{"ROV_TEMP.TXT", original}, {"ROV_TEMP.$$$", {result}}}},
+        {"writable exchange file of the ordinary user",
+         owned({{"ROV_TEMP.TXT", 0644}}, 0755),
+         {},
+         true,
+         {},
+         0,
+         "",
          {{"ROV_TEMP.TXT", {result}}}},
     };
     for (const FaultCase& c : cases)
@@ -266,7 +348,8 @@ TEST_F(Faults, AKilledRunLeavesTheOriginalOrTheCompleteResult)
     const auto start = std::chrono::steady_clock::now();
     for (int k = 0; k < 3; ++k)
         completeResult(input);
-    const auto whole = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start) / 3;
+    const auto whole
+        = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start) / 3;
 
     std::mt19937 random(20240611);
     const auto budget = std::chrono::seconds(30);

@@ -10,11 +10,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <cerrno>
-#include <csignal>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -57,7 +57,10 @@ TempDir::TempDir()
     path_ = buf.data();
 }
 
-TempDir::~TempDir() { removeTree(path_); }
+TempDir::~TempDir()
+{
+    removeTree(path_);
+}
 
 std::string readFile(const std::string& path)
 {
@@ -123,7 +126,10 @@ static std::vector<std::string> words(const char* text)
     return w;
 }
 
-bool underEmulator() { return !words(std::getenv("SOTOWA_EMULATOR")).empty(); }
+bool underEmulator()
+{
+    return !words(std::getenv("SOTOWA_EMULATOR")).empty();
+}
 
 std::vector<std::string> filterCommand()
 {
@@ -201,8 +207,7 @@ Outcome reap(const Child& c)
         }
     }
     int status = 0;
-    while (waitpid(c.pid, &status, 0) < 0) {
-    }
+    while (waitpid(c.pid, &status, 0) < 0) {}
     r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     return r;
 }

@@ -20,8 +20,8 @@ int main(int argc, char* argv[])
         std::fputs("usage: hold-file FILE MS PROGRAM [ARG...]\n", stderr);
         return 100;
     }
-    HANDLE held = CreateFileA(argv[1], GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE held = CreateFileA(argv[1], GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
     if (held == INVALID_HANDLE_VALUE) {
         std::fprintf(stderr, "hold-file: cannot open %s\n", argv[1]);
         return 100;

@@ -25,7 +25,7 @@ namespace {
 struct Element {
     std::string name;
     std::map<std::string, std::string> attrs;
-    std::string text;  // character data directly inside, references resolved
+    std::string text;    // character data directly inside, references resolved
     std::string parent;  // the class of the enclosing element, or its name without one
 };
 
@@ -101,8 +101,8 @@ private:
     {
         const std::size_t start = p_;
         auto ok = [&](char c, bool first) {
-            return std::isalpha(static_cast<unsigned char>(c)) || c == '_' || c == ':' ||
-                   (!first && (std::isdigit(static_cast<unsigned char>(c)) || c == '-' || c == '.'));
+            return std::isalpha(static_cast<unsigned char>(c)) || c == '_' || c == ':'
+                || (!first && (std::isdigit(static_cast<unsigned char>(c)) || c == '-' || c == '.'));
         };
         while (p_ < s_.size() && ok(s_[p_], p_ == start))
             ++p_;
@@ -123,11 +123,14 @@ private:
                 return false;
             }
             const std::string ref = s_.substr(p_ + 1, semi - p_ - 1);
-            static const std::map<std::string, std::string> named = {
-                {"amp", "&"}, {"lt", "<"}, {"gt", ">"}, {"quot", "\""}, {"apos", "'"}};
+            static const std::map<std::string, std::string> named
+                = {{"amp", "&"}, {"lt", "<"}, {"gt", ">"}, {"quot", "\""}, {"apos", "'"}};
             if (named.count(ref))
                 out += named.at(ref);
-            else if (ref.size() > 1 && ref[0] == '#' && ref.find_first_not_of(ref[1] == 'x' ? "0123456789abcdefABCDEF" : "0123456789", ref[1] == 'x' ? 2 : 1) == std::string::npos)
+            else if (ref.size() > 1 && ref[0] == '#'
+                     && ref.find_first_not_of(ref[1] == 'x' ? "0123456789abcdefABCDEF" : "0123456789",
+                                              ref[1] == 'x' ? 2 : 1)
+                         == std::string::npos)
                 out += "?";  // a character reference; its code point is not needed here
             else {
                 fail("bad reference &" + ref + ";");
@@ -272,11 +275,14 @@ std::vector<double> numbers(const std::string& text)
 struct ShapeCase {
     const char* id;
     const char* record;
-    const char* element;      // "circle" or "path"
+    const char* element;       // "circle" or "path"
     std::vector<double> want;  // circle: cx cy r; path: x0 y0 r r 0 large sweep x1 y1
 };
 
-void PrintTo(const ShapeCase& c, std::ostream* os) { *os << c.id; }
+void PrintTo(const ShapeCase& c, std::ostream* os)
+{
+    *os << c.id;
+}
 
 class Shapes : public testing::TestWithParam<ShapeCase> {};
 
@@ -290,10 +296,9 @@ TEST_P(Shapes, StandWhereTheRecordPutsThemWithYUp)
     ASSERT_EQ(drawn.size(), 1u) << c.id;
     EXPECT_EQ(drawn[0].name, c.element) << c.id;
     const std::vector<double> got = drawn[0].name == "circle"
-                                        ? std::vector<double>{std::stod(drawn[0].attrs.at("cx")),
-                                                              std::stod(drawn[0].attrs.at("cy")),
-                                                              std::stod(drawn[0].attrs.at("r"))}
-                                        : numbers(drawn[0].attrs.at("d"));
+        ? std::vector<double>{std::stod(drawn[0].attrs.at("cx")), std::stod(drawn[0].attrs.at("cy")),
+                              std::stod(drawn[0].attrs.at("r"))}
+        : numbers(drawn[0].attrs.at("d"));
     ASSERT_EQ(got.size(), c.want.size()) << c.id;
     for (std::size_t k = 0; k < got.size(); ++k)
         EXPECT_NEAR(got[k], c.want[k], 1e-3) << c.id << ", value " << k;
@@ -320,11 +325,11 @@ INSTANTIATE_TEST_SUITE_P(
 // ---- An input and its result.
 
 const char* const kTwoCircles = "ci 0 0 10\r\nci 10 0 10\r\n";
-const char* const kTwoCirclesResult =
-    "lc20 \r\nlt20 \r\n"
-    "ci 0.000000000000 0.000000000000 10.000000000000 60.000000000000 300.000000000000 1.000000 0.000000\r\n"
-    "ci 10.000000000000 0.000000000000 10.000000000000 -120.000000000000 120.000000000000 1.000000 0.000000\r\n"
-    "lg14\r\nly14\r\nlt20\r\nlc20\r\n";
+const char* const kTwoCirclesResult
+    = "lc20 \r\nlt20 \r\n"
+      "ci 0.000000000000 0.000000000000 10.000000000000 60.000000000000 300.000000000000 1.000000 0.000000\r\n"
+      "ci 10.000000000000 0.000000000000 10.000000000000 -120.000000000000 120.000000000000 1.000000 0.000000\r\n"
+      "lg14\r\nly14\r\nlt20\r\nlc20\r\n";
 
 TEST(Envelope, IsDrawnBoldOverTheInputAndEndsAtTheCrossings)
 {
@@ -357,7 +362,10 @@ struct SectionCase {
     std::size_t bold;
 };
 
-void PrintTo(const SectionCase& c, std::ostream* os) { *os << c.id; }
+void PrintTo(const SectionCase& c, std::ostream* os)
+{
+    *os << c.id;
+}
 
 class Section : public testing::TestWithParam<SectionCase> {};
 
@@ -375,7 +383,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(SectionCase{"input", kTwoCircles, 0}, SectionCase{"result", kTwoCirclesResult, 2},
                     SectionCase{"pens without blanks", "lc2\r\nlt1\r\nci 0 0 1\r\n", 0},
                     SectionCase{"colour with blank alone", "lc2 \r\nci 0 0 1\r\nlt1 \r\nci 0 0 2\r\n", 0},
-                    SectionCase{"the last pair", "lc2 \r\nlt1 \r\nci 0 0 1\r\nlc3 \r\nlt1 \r\nci 0 0 2\r\nci 0 0 3\r\nlc3\r\n", 2}),
+                    SectionCase{"the last pair",
+                                "lc2 \r\nlt1 \r\nci 0 0 1\r\nlc3 \r\nlt1 \r\nci 0 0 2\r\nci 0 0 3\r\nlc3\r\n", 2}),
     [](const testing::TestParamInfo<SectionCase>& info) {
         std::string id = info.param.id;
         for (char& ch : id)
@@ -393,7 +402,10 @@ struct TextCase {
     double size;
 };
 
-void PrintTo(const TextCase& c, std::ostream* os) { *os << c.id; }
+void PrintTo(const TextCase& c, std::ostream* os)
+{
+    *os << c.id;
+}
 
 class Texts : public testing::TestWithParam<TextCase> {};
 
@@ -413,14 +425,14 @@ TEST_P(Texts, AreWrittenAsWellFormedUtf8)
 
 INSTANTIATE_TEST_SUITE_P(
     Records, Texts,
-    testing::Values(
-        TextCase{"ascii and markup", "ch 1.5 2.5 3 0 \"A<&>\"B\r\n", "A<&>\"B", 2.5},
-        // \x90\xDA\x89\x7E is "接円", \xB6 a half-width katakana, \x81\x60 the wave dash.
-        TextCase{"code page 932", "cn0 4 5 1 1\r\nch 1.5 2.5 3 0 \"\x90\xDA\x89\x7E \xB6\x81\x60\r\n",
-                 "\xE6\x8E\xA5\xE5\x86\x86 \xEF\xBD\xB6\xEF\xBD\x9E", 5},
-        TextCase{"bytes XML cannot hold", "ch 1.5 2.5 3 0 \"a\x01\x7F\x81\r\n", "a\\x01\x7F\\x81", 2.5},
-        TextCase{"longer than a record", "hch 1 2 3 4 5 6 7 8 9 10\r\ncn3\r\nch 1.5 2.5 3 0 \"" + std::string(300, 'x') + "\r\n",
-                 std::string(300, 'x'), 3}),
+    testing::Values(TextCase{"ascii and markup", "ch 1.5 2.5 3 0 \"A<&>\"B\r\n", "A<&>\"B", 2.5},
+                    // \x90\xDA\x89\x7E is "接円", \xB6 a half-width katakana, \x81\x60 the wave dash.
+                    TextCase{"code page 932", "cn0 4 5 1 1\r\nch 1.5 2.5 3 0 \"\x90\xDA\x89\x7E \xB6\x81\x60\r\n",
+                             "\xE6\x8E\xA5\xE5\x86\x86 \xEF\xBD\xB6\xEF\xBD\x9E", 5},
+                    TextCase{"bytes XML cannot hold", "ch 1.5 2.5 3 0 \"a\x01\x7F\x81\r\n", "a\\x01\x7F\\x81", 2.5},
+                    TextCase{"longer than a record",
+                             "hch 1 2 3 4 5 6 7 8 9 10\r\ncn3\r\nch 1.5 2.5 3 0 \"" + std::string(300, 'x') + "\r\n",
+                             std::string(300, 'x'), 3}),
     [](const testing::TestParamInfo<TextCase>& info) {
         std::string id = info.param.id;
         for (char& ch : id)
@@ -452,7 +464,10 @@ struct FailureCase {
     const char* message;  // a part of what standard error must say
 };
 
-void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.id; }
+void PrintTo(const FailureCase& c, std::ostream* os)
+{
+    *os << c.id;
+}
 
 class Failures : public testing::TestWithParam<FailureCase> {};
 

@@ -21,7 +21,10 @@ namespace {
 
 const std::string kCase = std::string(SOTOWA_CASES_DIR) + "/two-crossing";
 
-std::string caseFile(const std::string& name) { return e2e::readFile(kCase + "/" + name); }
+std::string caseFile(const std::string& name)
+{
+    return e2e::readFile(kCase + "/" + name);
+}
 
 class Windows : public testing::Test {
 protected:

@@ -61,8 +61,8 @@ TEST_F(DispatcherTest, HandlesEveryKindOfRecordByItsFirstCharacters)
 TEST_F(DispatcherTest, CopiesOrDropsTheRestOfALongLineWithItsFirstPiece)
 {
     const std::string text = "ch 1 \"" + std::string(248, 'a');
-    const std::string hs = text + "hs stays\r\n";      // the rest begins like a dropped record
-    const std::string ci = text + "ci 1 2 3\r\n";      // and like a circle
+    const std::string hs = text + "hs stays\r\n";  // the rest begins like a dropped record
+    const std::string ci = text + "ci 1 2 3\r\n";  // and like a circle
     const std::string hq = "hq" + std::string(252, 'q') + "ci 1 2 3\r\n";
     EXPECT_EQ(pass(hs + ci + hq, 1), hs + ci + "hd\r\n");
     EXPECT_EQ(ex.iCi_cnt, 0);

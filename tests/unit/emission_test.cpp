@@ -42,15 +42,16 @@ TEST_F(EmissionTest, WritesWholeCirclesAndArcsAndSkipsHiddenEntries)
 {
     entry(10, 20, 5, 0, 720);
     entry(11, 12, 5, -60, 60);
-    entry(1, 1, 1, 0, 720, 1);  // swallowed
+    entry(1, 1, 1, 0, 720, 1);     // swallowed
     entry(2, 2, 2, 30, 90, 0, 1);  // nothing visible
-    entry(3, 3, 0, 0, 720);  // radius 0, whole
+    entry(3, 3, 0, 0, 720);        // radius 0, whole
     SOTOWA_OUT();
-    EXPECT_EQ(result(), "lc20 \r\nlt20 \r\n"
-                        "ci 10.000000000000 20.000000000000 5.000000000000\r\n"
-                        "ci 11.000000000000 12.000000000000 5.000000000000 -60.000000000000 60.000000000000 "
-                        "1.000000 0.000000\r\n"
-                        "ci 3.000000000000 3.000000000000 0.000000000000\r\n");
+    EXPECT_EQ(result(),
+              "lc20 \r\nlt20 \r\n"
+              "ci 10.000000000000 20.000000000000 5.000000000000\r\n"
+              "ci 11.000000000000 12.000000000000 5.000000000000 -60.000000000000 60.000000000000 "
+              "1.000000 0.000000\r\n"
+              "ci 3.000000000000 3.000000000000 0.000000000000\r\n");
 }
 
 TEST_F(EmissionTest, ShiftsTheEnvelopeWithCopyThroughOffAndTracesAtLevelOne)
@@ -62,12 +63,13 @@ TEST_F(EmissionTest, ShiftsTheEnvelopeWithCopyThroughOffAndTracesAtLevelOne)
     entry(1, 2, 3, 0, 720, 1);
     entry(2, 2, 2, 30, 90, 0, 1);
     SOTOWA_OUT();
-    EXPECT_EQ(result(), "lc20 \r\nlt20 \r\n"
-                        "#  SOTOWA_OUT  i(0)  iCA(3)\r\n"
-                        "ci 10.000000000000 30.000000000000 5.000000000000\r\n"
-                        "#ci 1.000000000000 2.000000000000 3.000000000000 0.000000000000 720.000000000000 "
-                        "1.000000 0.000000\r\n"
-                        "#  SOTOWA_OUT  i(2)  iCA(3)\r\n");
+    EXPECT_EQ(result(),
+              "lc20 \r\nlt20 \r\n"
+              "#  SOTOWA_OUT  i(0)  iCA(3)\r\n"
+              "ci 10.000000000000 30.000000000000 5.000000000000\r\n"
+              "#ci 1.000000000000 2.000000000000 3.000000000000 0.000000000000 720.000000000000 "
+              "1.000000 0.000000\r\n"
+              "#  SOTOWA_OUT  i(2)  iCA(3)\r\n");
 }
 
 }  // namespace

@@ -59,8 +59,8 @@ protected:
                     continue;
                 bool shown = false;
                 for (int k = 0; k < arcs.iCA && !shown; ++k)
-                    shown = !arcs.iCDEL[k] && !arcs.iCEMPTY[k] && arcs.CX0[k] == cs[i].x && arcs.CY0[k] == cs[i].y &&
-                            arcs.CR0[k] == cs[i].r && onArc(k, a);
+                    shown = !arcs.iCDEL[k] && !arcs.iCEMPTY[k] && arcs.CX0[k] == cs[i].x && arcs.CY0[k] == cs[i].y
+                        && arcs.CR0[k] == cs[i].r && onArc(k, a);
                 if (!shown) {
                     // Two equal circles: only the later one is shown.
                     bool twin = false;

@@ -20,12 +20,15 @@ struct RealCase {
 TEST(ReadReal, TakesTheLongestNumberAfterWhiteSpace)
 {
     const RealCase cases[] = {
-        {" 1.5", true, 1.5, 4},        {"\t-2.25e1x", true, -22.5, 8}, {"+7", true, 7, 2},
-        {"5.", true, 5, 2},            {".5", true, 0.5, 2},           {"1e", true, 1, 1},
-        {"0x1p4", true, 16, 5},        {"0x", true, 0, 1},             {"1e400", true, HUGE_VAL, 5},
-        {"-1e400", true, -HUGE_VAL, 6}, {"1e-400", true, 0, 6},        {"0.0001e-400", true, 0, 11},
-        {"abc", false, 0, 0},          {"", false, 0, 0},              {"+-1", false, 0, 0},
-        {"-", false, 0, 0},            {".", false, 0, 0},
+        {" 1.5", true, 1.5, 4},       {"\t-2.25e1x", true, -22.5, 8},
+        {"+7", true, 7, 2},           {"5.", true, 5, 2},
+        {".5", true, 0.5, 2},         {"1e", true, 1, 1},
+        {"0x1p4", true, 16, 5},       {"0x", true, 0, 1},
+        {"1e400", true, HUGE_VAL, 5}, {"-1e400", true, -HUGE_VAL, 6},
+        {"1e-400", true, 0, 6},       {"0.0001e-400", true, 0, 11},
+        {"abc", false, 0, 0},         {"", false, 0, 0},
+        {"+-1", false, 0, 0},         {"-", false, 0, 0},
+        {".", false, 0, 0},
     };
     for (const RealCase& c : cases) {
         double v = 99;
@@ -58,9 +61,15 @@ struct IntCase {
 TEST(ReadInt, ReadsDecimalAndSaturates)
 {
     const IntCase cases[] = {
-        {"5", true, 5},          {" -12x", true, -12},          {"+3", true, 3},
-        {"2147483647", true, INT_MAX}, {"2147483648", true, INT_MAX}, {"-99999999999999999999", true, INT_MIN},
-        {"x1", false, 0},        {"-", false, 0},               {"1.9", true, 1},
+        {"5", true, 5},
+        {" -12x", true, -12},
+        {"+3", true, 3},
+        {"2147483647", true, INT_MAX},
+        {"2147483648", true, INT_MAX},
+        {"-99999999999999999999", true, INT_MIN},
+        {"x1", false, 0},
+        {"-", false, 0},
+        {"1.9", true, 1},
     };
     for (const IntCase& c : cases) {
         int v = 77;
@@ -73,9 +82,8 @@ TEST(ReadInt, ReadsDecimalAndSaturates)
 TEST(ReadHex, ReadsEitherCaseWithOptionalPrefixAndSaturates)
 {
     const IntCase cases[] = {
-        {"a", true, 10},    {"A", true, 10},     {"0x1F", true, 31},        {"ff \n", true, 255},
-        {"-1", true, -1},   {"0xg", true, 0},    {"ffffffff", true, -1},    {"1ffffffff", true, -1},
-        {"g", false, 0},    {"", false, 0},
+        {"a", true, 10},  {"A", true, 10},        {"0x1F", true, 31},      {"ff \n", true, 255}, {"-1", true, -1},
+        {"0xg", true, 0}, {"ffffffff", true, -1}, {"1ffffffff", true, -1}, {"g", false, 0},      {"", false, 0},
     };
     for (const IntCase& c : cases) {
         int v = 77;

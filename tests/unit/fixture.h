@@ -58,7 +58,10 @@ protected:
         rmdir(dir_.c_str());
     }
 
-    std::string path(const char* name) const { return dir_ + "/" + name; }
+    std::string path(const char* name) const
+    {
+        return dir_ + "/" + name;
+    }
 
     static std::string slurp(const std::string& p)
     {

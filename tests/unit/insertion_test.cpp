@@ -145,7 +145,8 @@ TEST_F(InsertionTest, PiecesOfTheNewCircleMeetTheLaterEntries)
 {
     // A ring of five: the last circle is split by the first one met, and the piece split
     // off it must still be narrowed by the entries met after that.
-    const double ring[][3] = {{10, 0, 10}, {3.09, 9.511, 10}, {-8.09, 5.878, 10}, {-8.09, -5.878, 10}, {3.09, -9.511, 10}};
+    const double ring[][3]
+        = {{10, 0, 10}, {3.09, 9.511, 10}, {-8.09, 5.878, 10}, {-8.09, -5.878, 10}, {3.09, -9.511, 10}};
     for (const auto& c : ring)
         circle(c[0], c[1], c[2]);
     for (int e = 0; e < arcs.iCA; ++e) {
@@ -157,7 +158,8 @@ TEST_F(InsertionTest, PiecesOfTheNewCircleMeetTheLaterEntries)
             const double x = arcs.CX0[e] + arcs.CR0[e] * std::cos(a), y = arcs.CY0[e] + arcs.CR0[e] * std::sin(a);
             for (const auto& c : ring)
                 EXPECT_GE(std::hypot(x - c[0], y - c[1]), c[2] - 1e-6)
-                    << "entry " << e << " shows (" << x << ", " << y << ") inside (" << c[0] << ", " << c[1] << ", " << c[2] << ")";
+                    << "entry " << e << " shows (" << x << ", " << y << ") inside (" << c[0] << ", " << c[1] << ", "
+                    << c[2] << ")";
         }
     }
 }
@@ -178,10 +180,11 @@ TEST_F(InsertionTest, TracesACrossingAtLevelTwo)
                        "# sk01(60.000) ek01(300.000)  sk02(-120.000) ek02(120.000) \r\n"),
               std::string::npos)
         << out;
-    EXPECT_EQ(result(), "#  sk01(60.0000)  ek01(300.0000)   ---jk(0.0000)\r\n"
-                        "#  sk02(120.0000)  ek02(240.0000)   ---jk(180.0000)\r\n"
-                        "# KSORT()  sta_0(0.00) end_0(720.00) start(60.00) end(300.00)\r\n"
-                        "# KSORT()  sta_0(0.00) end_0(720.00) start(240.00) end(480.00)\r\n");
+    EXPECT_EQ(result(),
+              "#  sk01(60.0000)  ek01(300.0000)   ---jk(0.0000)\r\n"
+              "#  sk02(120.0000)  ek02(240.0000)   ---jk(180.0000)\r\n"
+              "# KSORT()  sta_0(0.00) end_0(720.00) start(60.00) end(300.00)\r\n"
+              "# KSORT()  sta_0(0.00) end_0(720.00) start(240.00) end(480.00)\r\n");
 }
 
 }  // namespace

@@ -8,8 +8,8 @@ namespace {
 
 TEST(K0to360, FoldsIntoTheClosedTurn)
 {
-    const double cases[][2] = {{360, 360}, {0, 0},     {-360, 0},   {720, 360},
-                               {-0.5, 359.5}, {725, 5}, {-725, 355}, {1e-20, 1e-20}};
+    const double cases[][2]
+        = {{360, 360}, {0, 0}, {-360, 0}, {720, 360}, {-0.5, 359.5}, {725, 5}, {-725, 355}, {1e-20, 1e-20}};
     for (const auto& c : cases)
         EXPECT_EQ(K0to360(c[0]), c[1]) << "angle " << c[0];
     EXPECT_TRUE(std::isnan(K0to360(std::nan(""))));
@@ -116,12 +116,13 @@ TEST_F(RestrictionTest, TracesEachCallAtLevelOne)
     const std::string ksort2 = "# KSORT()  sta_0(300.00) end_0(420.00) start(300.00) end(420.00)\r\n";
     const std::string ksort3 = "# KSORT()  sta_0(30.00) end_0(90.00) start(120.00) end(200.00)\r\n";
     const std::string ksort4 = "# KSORT()  sta_0(300.00) end_0(600.00) start(30.00) end(330.00)\r\n";
-    EXPECT_EQ(result(), ksort1 + "#      st1(30.00)en1(200.00)  st2(30.00)en2(200.00)  st3(-1.00)en3(-1.00)\r\n" +
-                            ksort2 + "## )))) same st(-60.00) en(60.00)\r\n" + ksort3 +
-                            "#      st1(-1.00)en1(-1.00)  st2(-1.00)en2(-1.00)  st3(-1.00)en3(-1.00)\r\n"
-                            "### r zero\r\n" +
-                            ksort4 + "#      st1(300.00)en1(330.00)  st2(30.00)en2(600.00)  st3(-1.00)en3(-1.00)\r\n" +
-                            "# ===== UP UP UP UP UP ====i(0)== iCA(1)+j(1)+ ===xi(11.00) st(30.00)==xj(11.00)\r\n");
+    EXPECT_EQ(result(),
+              ksort1 + "#      st1(30.00)en1(200.00)  st2(30.00)en2(200.00)  st3(-1.00)en3(-1.00)\r\n" + ksort2
+                  + "## )))) same st(-60.00) en(60.00)\r\n" + ksort3
+                  + "#      st1(-1.00)en1(-1.00)  st2(-1.00)en2(-1.00)  st3(-1.00)en3(-1.00)\r\n"
+                    "### r zero\r\n"
+                  + ksort4 + "#      st1(300.00)en1(330.00)  st2(30.00)en2(600.00)  st3(-1.00)en3(-1.00)\r\n"
+                  + "# ===== UP UP UP UP UP ====i(0)== iCA(1)+j(1)+ ===xi(11.00) st(30.00)==xj(11.00)\r\n");
     EXPECT_EQ(console(), ksort1 + ksort2 + ksort3 + ksort4);
 }
 

@@ -29,7 +29,10 @@ std::string slurp(const std::string& path)
     return s.str();
 }
 
-bool exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
+bool exists(const std::string& path)
+{
+    return access(path.c_str(), F_OK) == 0;
+}
 
 // The run in a child process, as fail() ends it; the files stay in dir for the parent.
 [[noreturn]] void runIn(const std::string& dir, long long readLimit)
@@ -50,7 +53,7 @@ struct ReadFaultCase {
     const char* id;
     long long readLimit;  // bytes the run may read in all before its reads fail
     int status;
-    bool resultBack;      // ROV_TEMP.TXT holds the result, and no scratch file is left
+    bool resultBack;  // ROV_TEMP.TXT holds the result, and no scratch file is left
 };
 
 TEST(RunFaults, AReadErrorInEitherPassKeepsTheExchangeFile)

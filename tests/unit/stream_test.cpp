@@ -68,8 +68,9 @@ TEST_F(StreamTest, FormatsLikePrintf)
 {
     putf(fpw, "%d|%u|%x|%s|%%|%.2f|%.0f|%.12f|%.6f\n", {-5, 50000u, -1, "s", 0.125, 2.5, -0.0, 1.0 / 3});
     putf(fpw, "%.1f %.3f %.9f %.4f %x\n", {1e22, -1e-9, 359.9999999994, std::nan(""), 20});
-    EXPECT_EQ(result(), "-5|50000|ffffffff|s|%|0.12|2|-0.000000000000|0.333333\r\n"
-                        "10000000000000000000000.0 -0.000 359.999999999 nan 14\r\n");
+    EXPECT_EQ(result(),
+              "-5|50000|ffffffff|s|%|0.12|2|-0.000000000000|0.333333\r\n"
+              "10000000000000000000000.0 -0.000 359.999999999 nan 14\r\n");
 }
 
 TEST_F(StreamTest, AFailedWriteIsRememberedUntilTheClose)
