@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <sstream>
 
 #include "harness.h"
@@ -59,12 +58,6 @@ TEST_P(RecordedCase, LeavesExactlyTheRecordedFilesAndOutput)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RecordedCase, testing::ValuesIn(e2e::listNames(SOTOWA_CASES_DIR)),
-                         [](const testing::TestParamInfo<std::string>& info) {
-                             std::string id = info.param;
-                             std::replace_if(
-                                 id.begin(), id.end(),
-                                 [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
-                             return id;
-                         });
+                         [](const testing::TestParamInfo<std::string>& info) { return e2e::testName(info.param); });
 
 }  // namespace

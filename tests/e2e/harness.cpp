@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -282,6 +283,14 @@ Outcome runFilterAsOrdinaryUser(const std::string& dir, const std::vector<std::s
         argv.push_back(w);
     argv.insert(argv.end(), args.begin(), args.end());
     return runCommand(dir, argv);
+}
+
+std::string testName(std::string id)
+{
+    for (char& ch : id)
+        if (!std::isalnum(static_cast<unsigned char>(ch)))
+            ch = '_';
+    return id;
 }
 
 std::string visible(const std::string& bytes)

@@ -72,6 +72,10 @@ const OrdinaryUser& ordinaryUser();
 // Runs the filter in dir as the ordinary user.
 Outcome runFilterAsOrdinaryUser(const std::string& dir, const std::vector<std::string>& args);
 
+// A case id as GoogleTest takes it for a test name: every other character than a letter
+// or digit becomes '_'.
+std::string testName(std::string id);
+
 // Shows bytes readably in a failure message: CR, LF and other controls escaped.
 std::string visible(const std::string& bytes);
 

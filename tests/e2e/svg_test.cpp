@@ -314,13 +314,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ShapeCase{"large arc", "ci 0 0 10 60 300 1 0", "path", {5, -h, 10, 10, 0, 1, 0, 5, h}},
                     ShapeCase{"arc through 0", "ci 0 0 10 -30 30 1 0", "path", {h, 5, 10, 10, 0, 0, 0, h, -5}},
                     ShapeCase{"end below start", "ci 0 0 10 300 60 1 0", "path", {5, h, 10, 10, 0, 0, 0, 5, -h}}),
-    [](const testing::TestParamInfo<ShapeCase>& info) {
-        std::string id = info.param.id;
-        for (char& ch : id)
-            if (!std::isalnum(static_cast<unsigned char>(ch)))
-                ch = '_';
-        return id;
-    });
+    [](const testing::TestParamInfo<ShapeCase>& info) { return e2e::testName(info.param.id); });
 
 // ---- An input and its result.
 
@@ -385,13 +379,7 @@ INSTANTIATE_TEST_SUITE_P(
                     SectionCase{"colour with blank alone", "lc2 \r\nci 0 0 1\r\nlt1 \r\nci 0 0 2\r\n", 0},
                     SectionCase{"the last pair",
                                 "lc2 \r\nlt1 \r\nci 0 0 1\r\nlc3 \r\nlt1 \r\nci 0 0 2\r\nci 0 0 3\r\nlc3\r\n", 2}),
-    [](const testing::TestParamInfo<SectionCase>& info) {
-        std::string id = info.param.id;
-        for (char& ch : id)
-            if (!std::isalnum(static_cast<unsigned char>(ch)))
-                ch = '_';
-        return id;
-    });
+    [](const testing::TestParamInfo<SectionCase>& info) { return e2e::testName(info.param.id); });
 
 // ---- Texts.
 
@@ -433,13 +421,7 @@ INSTANTIATE_TEST_SUITE_P(
                     TextCase{"longer than a record",
                              "hch 1 2 3 4 5 6 7 8 9 10\r\ncn3\r\nch 1.5 2.5 3 0 \"" + std::string(300, 'x') + "\r\n",
                              std::string(300, 'x'), 3}),
-    [](const testing::TestParamInfo<TextCase>& info) {
-        std::string id = info.param.id;
-        for (char& ch : id)
-            if (!std::isalnum(static_cast<unsigned char>(ch)))
-                ch = '_';
-        return id;
-    });
+    [](const testing::TestParamInfo<TextCase>& info) { return e2e::testName(info.param.id); });
 
 // ---- Input from standard input, failures, and the files left alone.
 
@@ -494,13 +476,7 @@ INSTANTIATE_TEST_SUITE_P(
                     FailureCase{"result without envelope", {"in.TXT", "in.TXT"}, 1, "in.TXT holds no envelope"},
                     FailureCase{"three files", {"in.TXT", "out.TXT", "in.TXT"}, 2, "usage"},
                     FailureCase{"an option", {"-x"}, 2, "usage"}),
-    [](const testing::TestParamInfo<FailureCase>& info) {
-        std::string id = info.param.id;
-        for (char& ch : id)
-            if (!std::isalnum(static_cast<unsigned char>(ch)))
-                ch = '_';
-        return id;
-    });
+    [](const testing::TestParamInfo<FailureCase>& info) { return e2e::testName(info.param.id); });
 
 TEST(Input, FilesAreLeftAsTheyWere)
 {
