@@ -54,6 +54,12 @@ std::vector<Input> recordedInputs()
     return inputs;
 }
 
+// Names the input in a failure message, instead of its bytes.
+void PrintTo(const Input& in, std::ostream* os)
+{
+    *os << in.id;
+}
+
 class TraceTable : public testing::TestWithParam<Input> {};
 
 TEST_P(TraceTable, EveryLevelLeavesTheRecordedTrace)
