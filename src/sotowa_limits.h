@@ -40,5 +40,22 @@ inline constexpr int kBlankScanMax = 257;
 // circles that only touch lie on top of each other.
 inline constexpr double kTangentDegrees = 1e-7;
 
+// Circles touching from inside with decimal coordinates (a hole dimensioned tangent to a
+// rim) come out of the doubles with a centre distance a few units in the last place above
+// the difference of their radii, where no crossing can be found. So a pair counts as one
+// inside the other up to this fraction of the largest coordinate or radius of the two: about
+// 90 units in the last place, more than rounding moves the distance, less than the crossing
+// search needs (about 4 units) to resolve a true crossing.
+inline constexpr double kInsideTolerance = 1e-14;
+// Circles of (nearly) equal radius keep the exact test: copies of one circle moved by a
+// hair each own a part of the boundary that the others have given up, and swallowing one
+// of them by a tolerance would leave a gap of tens of degrees.
+inline constexpr double kEqualRadii = 1e-9;
+
+// An arc shorter than this fraction of the largest radius of the envelope is a rounding
+// remainder where three or more circles meet in one point, not a part of the outline; it is
+// not written (a reader that takes equal ends for a full turn would draw a whole circle).
+inline constexpr double kShortestArc = 1e-9;
+
 // Size of each stream's own buffer; any size works, this one keeps system calls rare.
 inline constexpr std::size_t kStreamBuffer = 1 << 16;

@@ -8,6 +8,24 @@
 
 namespace envelope {
 
+namespace {
+
+// Whether one of the two circles, their centres o apart, lies inside the other or touches
+// it from inside, up to the rounding of their coordinates (see kInsideTolerance).
+bool inside(const Circle& a, const Circle& b, double o)
+{
+    const double difference = std::fabs(a.r - b.r);
+    if (o <= difference)
+        return true;
+    if (!(difference > kEqualRadii * std::max(std::fabs(a.r), std::fabs(b.r))))
+        return false;
+    const double magnitude
+        = std::max({std::fabs(a.x), std::fabs(a.y), std::fabs(a.r), std::fabs(b.x), std::fabs(b.y), std::fabs(b.r)});
+    return o <= difference + kInsideTolerance * magnitude;
+}
+
+}  // namespace
+
 // What one pass keeps while it meets the stored entries.
 struct Envelope::Pass {
     Circle added;
@@ -53,7 +71,7 @@ void Envelope::meet(Pass& p, std::size_t i)
         table_[p.slot].circle = added;
         return;
     }
-    if (o <= std::fabs(stored.r - added.r)) {
+    if (inside(stored, added, o)) {
         if (stored.r > added.r) {
             table_[p.slot].swallowed = true;
             for (std::size_t k : newPieces_)

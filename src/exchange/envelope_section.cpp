@@ -2,7 +2,11 @@
 
 #include "exchange/envelope_section.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "io/format.h"
+#include "sotowa_limits.h"
 
 namespace exchange {
 
@@ -26,6 +30,10 @@ void writeEnvelope(io::Stream& out, std::span<const envelope::Entry> entries, co
         writePen(out, attributes.penColour.first);
         writeLineType(out, attributes.lineType.first);
     }
+    double largestRadius = 0;
+    for (const envelope::Entry& e : entries)
+        largestRadius = std::max(largestRadius, std::fabs(e.circle.r));
+    const double shortestArc = kShortestArc * largestRadius;
     const int count = static_cast<int>(entries.size());
     for (int k = 0; k < count; ++k) {
         const envelope::Entry& e = entries[k];
@@ -41,7 +49,8 @@ void writeEnvelope(io::Stream& out, std::span<const envelope::Entry> entries, co
             continue;
         if (e.arc.whole())
             io::putf(out, "ci %.12f %.12f %.12f\n", {e.circle.x, y, e.circle.r});
-        else if (e.circle.r != 0)
+        else if (e.circle.r != 0
+                 && std::fabs(e.circle.r) * (e.arc.end - e.arc.start) * envelope::kPi / 180 >= shortestArc)
             io::putf(out, "ci %.12f %.12f %.12f %.12f %.12f %.6f %.6f\n",
                      {e.circle.x, y, e.circle.r, e.arc.start, e.arc.end, 1.0, 0.0});
     }

@@ -51,6 +51,26 @@ TEST_F(EnvelopeSectionTest, WritesWholeCirclesAndArcsAndSkipsHiddenEntries)
               "ci 3.000000000000 3.000000000000 0.000000000000\r\n");
 }
 
+TEST_F(EnvelopeSectionTest, LeavesOutArcsTooShortToBePartOfTheOutline)
+{
+    // Rounding remainders where three circles meet in a point: shorter than 1e-9 of the
+    // largest radius (340), they are left out, as empty entries are.
+    settings.copyThrough = false;
+    settings.offset = 0;
+    settings.traceLevel = 1;
+    const std::vector<Entry> entries = {
+        {{-300, -160, 340}, {61.927513064147, 61.927513064186}, false, false},
+        {{-300, -160, 340}, {61.9, 61.9}, false, false},
+        {{0, 0, 1}, {0, 1e-4}, false, false},  // 1.7e-6 long: drawn
+    };
+    EXPECT_EQ(written(entries),
+              "lc20 \r\nlt20 \r\n"
+              "#  SOTOWA_OUT  i(0)  iCA(3)\r\n"
+              "#  SOTOWA_OUT  i(1)  iCA(3)\r\n"
+              "#  SOTOWA_OUT  i(2)  iCA(3)\r\n"
+              "ci 0.000000000000 0.000000000000 1.000000000000 0.000000000000 0.000100000000 1.000000 0.000000\r\n");
+}
+
 TEST_F(EnvelopeSectionTest, ShiftsTheEnvelopeWithCopyThroughOffAndTracesAtLevelOne)
 {
     settings.copyThrough = false;

@@ -67,6 +67,10 @@ TEST(Envelope, ClassifiesTwoCircles)
         {"the same twice", {1, 2, 3}, {1, 2, 3}, true, false, 0, 720, 0, 720},
         {"touching inside", {0, 0, 10}, {4, 0, 6}, false, true, 0, 720, 0, 720},
         {"touching outside", {0, 0, 10}, {20, 0, 10}, false, false, 0, 720, 0, 720},
+        // 2.77 + 1.78 = 4.55, but the doubles put the centres a unit in the last place too far
+        // apart for the exact test.
+        {"touching inside, decimal", {0, 0, 4.55}, {0, -2.77, 1.78}, false, true, 0, 720, 0, 720},
+        {"touching around, decimal", {0, -2.77, 1.78}, {0, 0, 4.55}, true, false, 0, 720, 0, 720},
         {"crossing, new to the right", {0, 0, 10}, {10, 0, 10}, false, false, 60, 300, -120, 120},
         {"crossing, new to the left", {0, 0, 10}, {-10, 0, 10}, false, false, -120, 120, 60, 300},
         {"radius 0 inside", {0, 0, 10}, {1, 1, 0}, false, true, 0, 720, 0, 720},
@@ -85,6 +89,18 @@ TEST(Envelope, ClassifiesTwoCircles)
         EXPECT_NEAR(b.arc.end, c.ek1, 1e-7) << c.id;
         EXPECT_EQ(b.circle.x, c.added.x) << c.id;
         EXPECT_EQ(b.circle.r, c.added.r) << c.id;
+    }
+}
+
+TEST(Envelope, CirclesOfEqualRadiusAHairApartBothKeepTheirPart)
+{
+    // Within the inside tolerance, but of one radius: the exact test keeps both, each with
+    // the half that faces away from the other.
+    const Envelope e = envelopeOf({{0, 0, 10}, {1e-13, 0, 10}});
+    ASSERT_EQ(e.entries().size(), 2u);
+    for (const envelope::Entry& entry : e.entries()) {
+        EXPECT_FALSE(entry.swallowed || entry.empty);
+        EXPECT_NEAR(entry.arc.end - entry.arc.start, 180, 1e-6);
     }
 }
 
