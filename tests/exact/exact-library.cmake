@@ -1,6 +1,6 @@
 # The libraries of the exact checks, shared by tests/exact and bench/peers: whichever of
 # the two directories comes first defines them.
-#   exact_cases   reading exchange files and results (no CGAL)
+#   exact_cases   reading exchange files and results, and the case families (no CGAL)
 #   exact_oracle  the exact union and the checks, only when CGAL (with GMP, MPFR) is found
 # CGAL's imported targets belong to the directory that found them, so every directory
 # that links exact_oracle looks for CGAL itself.
@@ -9,7 +9,7 @@ find_package(CGAL QUIET)
 set(SOTOWA_EXACT_DIR ${CMAKE_CURRENT_LIST_DIR})
 
 if(NOT TARGET exact_cases)
-  add_library(exact_cases STATIC ${SOTOWA_EXACT_DIR}/exchange_circles.cpp)
+  add_library(exact_cases STATIC ${SOTOWA_EXACT_DIR}/exchange_circles.cpp ${SOTOWA_EXACT_DIR}/families.cpp)
   target_include_directories(exact_cases PUBLIC ${SOTOWA_EXACT_DIR})
   target_compile_features(exact_cases PUBLIC cxx_std_20)
 endif()
