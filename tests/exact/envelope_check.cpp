@@ -154,6 +154,14 @@ std::string degrees(double radians)
     return buf;
 }
 
+// A piece of a circle in words: where it runs, and how long it is.
+std::string piece(const Gap& g)
+{
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.9g", (g.to - g.from) / kDegree);
+    return "from " + degrees(g.from) + " to " + degrees(g.to) + " degrees (" + buf + " degrees long)";
+}
+
 std::string circleText(const std::vector<Circle>& circles, std::size_t i)
 {
     char buf[128];
@@ -306,8 +314,8 @@ private:
                 v_.worstDistance = std::max(v_.worstDistance, g.distance);
                 if (g.distance > tolerance_)
                     fault(Verdict::Check::onBoundary,
-                          recordText(rec) + " leaves the boundary arcs of its circle from " + degrees(g.from) + " to "
-                              + degrees(g.to) + " degrees, up to " + number(g.distance) + " from them",
+                          recordText(rec) + " leaves the boundary arcs of its circle " + piece(g) + ", up to "
+                              + number(g.distance) + " from them",
                           g.distance);
             }
         }
@@ -337,8 +345,8 @@ private:
                 v_.worstDistance = std::max(v_.worstDistance, d);
                 if (d > tolerance_)
                     fault(Verdict::Check::drawn,
-                          "the boundary on " + circleText(circles_, a.circle) + " from " + degrees(g.from) + " to "
-                              + degrees(g.to) + " degrees is not drawn (up to " + number(d) + " from the records)",
+                          "the boundary on " + circleText(circles_, a.circle) + " " + piece(g) + " is not drawn (up to "
+                              + number(d) + " from the records)",
                           d);
             }
         }
@@ -366,8 +374,8 @@ private:
                     const EnvelopeRecord& first = a.line < b.line ? a : b;
                     const EnvelopeRecord& second = a.line < b.line ? b : a;
                     fault(Verdict::Check::overlap,
-                          recordText(first) + " and " + recordText(second) + " both draw " + number(length)
-                              + " of one circle",
+                          recordText(first) + " and " + recordText(second) + " draw the same stretch of one circle, "
+                              + number(length) + " long",
                           0);
                 }
             }

@@ -375,9 +375,12 @@ void axisCrossings(const AxisRow& row, Random& rnd, Selection& s)
 {
     const long long bx = rnd.between(-300, 300), by = rnd.between(-300, 300), R = rnd.between(100, 500);
     s.circle(bx, by, R, row.grid);
-    const long long axes[4][2] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}};
+    // Each circle through a point of its own: two through one point would make three
+    // circles meet there, which is the common-point family's business.
+    std::vector<std::array<long long, 2>> axes = {{{1, 0}}, {{0, 1}}, {{-1, 0}}, {{0, -1}}};
+    rnd.shuffle(axes);
     for (int k = 0; k < row.count;) {
-        const auto* u = axes[rnd.between(0, 3)];
+        const auto& u = axes[static_cast<std::size_t>(k)];
         const Direction& d = anyDirection(rnd);
         if (u[0] * d.b == u[1] * d.a)
             continue;  // along the axis the two would only touch
