@@ -1,0 +1,100 @@
+#!/usr/bin/python3
+"""shapely-union.py FILE: the union of the full circles of an exchange file with Shapely.
+
+A peer of the filter for the benchmarks: the circles are read as the filter reads them
+(a "ci" record with exactly three blanks, or seven numbers with a negative flatness; a
+number that does not parse leaves the field at its last value; circles with a number
+that is not finite are not taken), each circle of positive radius becomes
+Point(x, y).buffer(r) (Shapely's default of 16 segments a quarter circle), and their
+unary_union is taken. Prints the number of circles and of rings (outer boundaries and
+holes). Runs with Debian's python3-shapely, hence /usr/bin/python3. Hexadecimal numbers
+are not read.
+"""
+
+import math
+import re
+import sys
+
+from shapely.geometry import Point
+from shapely.ops import unary_union
+
+RECORD_UNIT = 254  # the filter reads a line in pieces of this many bytes
+BLANK_SCAN_MAX = 257
+NUMBER = re.compile(rb"[ \t\n\v\f\r]*([+-]?(?:(?:\d+\.?\d*|\.\d+)(?:[eE][+-]?\d+)?|inf(?:inity)?|nan))", re.I)
+
+
+def count_blanks(text):
+    count = 0
+    n = 0
+    while n < len(text):
+        if text[n:n + 1] == b" ":
+            count += 1
+        n += 1
+        if n == BLANK_SCAN_MAX or text[n:n + 1] in (b"\r", b"\n"):
+            break
+    return count
+
+
+def scan_numbers(text, fields):
+    """Reads numbers into fields in order until one does not parse."""
+    pos = 0
+    for k in range(len(fields)):
+        m = NUMBER.match(text, pos)
+        if not m:
+            return
+        fields[k] = float(m.group(1))
+        pos = m.end()
+
+
+def full_circles(data):
+    fields = [0.0] * 7  # x, y, r, start, end, flatness, tilt
+    circles = []
+    for line in data.split(b"\n"):
+        record = line[:RECORD_UNIT].split(b"\0")[0]
+        if not record.startswith(b"ci"):
+            continue
+        rest = record[2:]
+        if count_blanks(rest) == 3:
+            scan_numbers(rest, fields)
+            fields[5] = -2.0
+        else:
+            scan_numbers(rest, fields)
+        if not fields[5] < 0:
+            continue
+        fields[3:7] = [0.0, 0.0, 1.0, 0.0]
+        x, y, r = fields[0:3]
+        if all(math.isfinite(v) for v in (x, y, r)):
+            circles.append((x, y, r))
+    return circles
+
+
+def rings(geometry):
+    if geometry.is_empty:
+        return 0
+    polygons = geometry.geoms if hasattr(geometry, "geoms") else [geometry]
+    return sum(1 + len(p.interiors) for p in polygons)
+
+
+def main(argv):
+    if len(argv) != 2:
+        sys.stderr.write("usage: shapely-union.py FILE\n")
+        return 2
+    try:
+        with open(argv[1], "rb") as f:
+            data = f.read()
+    except OSError as e:
+        sys.stderr.write("shapely-union.py: cannot read %s: %s\n" % (argv[1], e.strerror))
+        return 2
+    circles = full_circles(data)
+    union = unary_union([Point(x, y).buffer(r) for x, y, r in circles if r > 0])
+    try:
+        sys.stdout.write("%d circles, %d rings\n" % (len(circles), rings(union)))
+        sys.stdout.flush()
+    except OSError:
+        sys.stderr.write("shapely-union.py: cannot write\n")
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))

@@ -1,0 +1,63 @@
+// envelope_check_main.cpp - envelope-check INPUT RESULT: holds the envelope in a filter
+// result to the exact union of the full circles of the exchange file it was made from.
+// Status 0 when the envelope passes, 1 when it fails, 2 for wrong arguments or a file
+// that cannot be read, 3 when the result has no exact answer (the filter refused
+// circles at its limits).
+
+#include <cstdio>
+#include <exception>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include "envelope_check.h"
+
+namespace {
+
+bool readWhole(const char* path, std::string& bytes)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    std::ostringstream s;
+    s << in.rdbuf();
+    bytes = s.str();
+    return !in.bad();
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 3) {
+        std::fputs("usage: envelope-check INPUT RESULT\n", stderr);
+        return 2;
+    }
+    std::string input, result;
+    for (int k = 1; k <= 2; ++k) {
+        if (!readWhole(argv[k], k == 1 ? input : result)) {
+            std::fprintf(stderr, "envelope-check: cannot read %s\n", argv[k]);
+            return 2;
+        }
+    }
+    try {
+        const exact::Verdict v = exact::checkEnvelope(exact::readCircles(input), exact::readResult(result));
+        const std::string text = exact::report(v);
+        if (std::fputs(text.c_str(), stdout) < 0 || std::fflush(stdout) != 0) {
+            std::fputs("envelope-check: cannot write the report\n", stderr);
+            return 2;
+        }
+        switch (v.outcome) {
+        case exact::Verdict::Outcome::pass:
+            return 0;
+        case exact::Verdict::Outcome::fail:
+            return 1;
+        case exact::Verdict::Outcome::notCheckable:
+            return 3;
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "envelope-check: %s\n", e.what());
+    }
+    return 2;
+}

@@ -1,0 +1,223 @@
+// exchange_circles.cpp - reads the circles of an exchange file the way the filter does,
+// and the envelope records of a filter result.
+
+#include "exchange_circles.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+namespace exact {
+
+namespace {
+
+// The filter reads a line in pieces of 254 bytes; the pieces after the first are the rest
+// of the line, never records of their own, so only the first piece can hold a circle.
+constexpr std::size_t kRecordUnit = 254;
+// The blank counter looks at no more than this many characters.
+constexpr int kBlankScanMax = 257;
+
+std::vector<std::string_view> splitLines(std::string_view file)
+{
+    std::vector<std::string_view> lines;
+    while (!file.empty()) {
+        const std::size_t end = file.find('\n');
+        const std::size_t len = end == std::string_view::npos ? file.size() : end + 1;
+        lines.push_back(file.substr(0, len));
+        file.remove_prefix(len);
+    }
+    return lines;
+}
+
+// The blanks of a "ci" record behind its kind, up to the line end: three tell the full
+// circle from the seven-number form.
+int countBlanks(const char* text)
+{
+    int count = 0;
+    for (int n = 0; text[n] != '\0';) {
+        if (text[n] == ' ')
+            ++count;
+        ++n;
+        if (n == kBlankScanMax || text[n] == '\r' || text[n] == '\n')
+            break;
+    }
+    return count;
+}
+
+// Reads numbers one after the other until one does not parse; the fields behind it keep
+// their values, as the filter's fields do.
+void scanNumbers(const char* p, std::initializer_list<double*> fields)
+{
+    for (double* field : fields) {
+        const char* q = p;
+        while (*q == ' ' || (*q >= '\t' && *q <= '\r'))
+            ++q;
+        if (*q == '+' || *q == '-')
+            ++q;
+        if (*q == '+' || *q == '-')
+            return;  // strtod would take the second sign for the number's own
+        char* end = nullptr;
+        const double v = std::strtod(p, &end);
+        if (end == p)
+            return;
+        *field = v;
+        p = end;
+    }
+}
+
+std::string_view withoutLineEnd(std::string_view line)
+{
+    if (!line.empty() && line.back() == '\n')
+        line.remove_suffix(1);
+    if (!line.empty() && line.back() == '\r')
+        line.remove_suffix(1);
+    return line;
+}
+
+bool isDecimal(std::string_view s)
+{
+    if (!s.empty() && s.front() == '-')
+        s.remove_prefix(1);
+    if (s.empty())
+        return false;
+    for (char c : s)
+        if (c < '0' || c > '9')
+            return false;
+    return true;
+}
+
+bool isHex(std::string_view s)
+{
+    if (s.empty())
+        return false;
+    for (char c : s)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
+            return false;
+    return true;
+}
+
+// The envelope's own pen records carry a blank before the line end; the trailer's do not.
+bool isEnvelopePen(std::string_view line, std::string_view kind)
+{
+    return line.size() > kind.size() + 1 && line.substr(0, kind.size()) == kind && line.back() == ' '
+        && isDecimal(line.substr(kind.size(), line.size() - kind.size() - 1));
+}
+
+bool isTrailerLine(std::string_view line)
+{
+    if (line.substr(0, 4) == "cn0 ")
+        return true;
+    if (line.size() < 3)
+        return false;
+    const std::string_view kind = line.substr(0, 2), value = line.substr(2);
+    if (kind == "lg" || kind == "ly")
+        return isHex(value);
+    return (kind == "cn" || kind == "lt" || kind == "lc") && isDecimal(value);
+}
+
+// Reads the numbers of an envelope record written with single blanks; false when the
+// text is not such a record.
+bool parseEnvelopeRecord(std::string_view line, EnvelopeRecord& rec)
+{
+    std::vector<double> v;
+    std::string_view rest = line.substr(3);
+    while (true) {
+        const std::size_t blank = rest.find(' ');
+        const std::string token(rest.substr(0, blank));
+        char* end = nullptr;
+        const double x = std::strtod(token.c_str(), &end);
+        if (token.empty() || *end != '\0' || !std::isfinite(x))
+            return false;
+        v.push_back(x);
+        if (blank == std::string_view::npos)
+            break;
+        rest.remove_prefix(blank + 1);
+    }
+    if (v.size() != 3 && v.size() != 7)
+        return false;
+    rec.x = v[0];
+    rec.y = v[1];
+    rec.r = v[2];
+    rec.whole = v.size() == 3;
+    if (!rec.whole) {
+        rec.startDegrees = v[3];
+        rec.endDegrees = v[4];
+    }
+    return true;
+}
+
+}  // namespace
+
+std::vector<Circle> readCircles(std::string_view exchangeFile)
+{
+    std::vector<Circle> circles;
+    double x = 0, y = 0, r = 0, start = 0, end = 0, flatness = 0, tilt = 0;
+    for (std::string_view line : splitLines(exchangeFile)) {
+        // The filter sees the record as a C string: it ends at the first zero byte.
+        std::string text(line.substr(0, kRecordUnit));
+        text.resize(std::char_traits<char>::length(text.c_str()));
+        if (text.size() < 2 || text[0] != 'c' || text[1] != 'i')
+            continue;
+        const char* fields = text.c_str() + 2;
+        if (countBlanks(fields) == 3) {
+            scanNumbers(fields, {&x, &y, &r});
+            flatness = -2;
+        } else {
+            scanNumbers(fields, {&x, &y, &r, &start, &end, &flatness, &tilt});
+        }
+        if (!(flatness < 0))
+            continue;  // an arc, which the envelope leaves alone
+        // A full circle leaves its flatness at 1, so a later record that runs out of
+        // numbers is never taken for one.
+        flatness = 1;
+        start = end = tilt = 0;
+        if (std::isfinite(x) && std::isfinite(y) && std::isfinite(r))
+            circles.push_back({x, y, r});
+    }
+    return circles;
+}
+
+FilterResult readResult(std::string_view resultFile)
+{
+    FilterResult result;
+    std::vector<std::string_view> lines;
+    for (std::string_view line : splitLines(resultFile)) {
+        lines.push_back(withoutLineEnd(line));
+        if (lines.back().substr(0, 3) == "h# ")
+            result.limited = true;
+    }
+    std::size_t pen = lines.size();
+    for (std::size_t i = 0; i + 1 < lines.size(); ++i)
+        if (isEnvelopePen(lines[i], "lc") && isEnvelopePen(lines[i + 1], "lt"))
+            pen = i;
+    if (pen == lines.size()) {
+        result.problem = "no envelope section (no pair of lines \"lc<n> \", \"lt<n> \")";
+        return result;
+    }
+    std::size_t i = pen + 2;
+    for (; i < lines.size(); ++i) {
+        const std::string_view line = lines[i];
+        if (!line.empty() && line[0] == '#')
+            continue;
+        if (line.substr(0, 3) != "ci ")
+            break;
+        EnvelopeRecord rec;
+        rec.line = static_cast<int>(i + 1);
+        rec.text = std::string(line);
+        if (!parseEnvelopeRecord(line, rec)) {
+            result.problem = "line " + std::to_string(i + 1) + ": \"" + rec.text + "\" is no circle or arc record";
+            return result;
+        }
+        result.records.push_back(rec);
+    }
+    for (; i < lines.size(); ++i) {
+        if (!isTrailerLine(lines[i])) {
+            result.problem = "line " + std::to_string(i + 1) + ": \"" + std::string(lines[i])
+                + "\" stands where the trailer belongs";
+            return result;
+        }
+    }
+    return result;
+}
+
+}  // namespace exact
