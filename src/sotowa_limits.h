@@ -49,7 +49,9 @@ inline constexpr double kTangentDegrees = 1e-7;
 inline constexpr double kInsideTolerance = 1e-14;
 // Circles of (nearly) equal radius keep the exact test: copies of one circle moved by a
 // hair each own a part of the boundary that the others have given up, and swallowing one
-// of them by a tolerance would leave a gap of tens of degrees.
+// of them by a tolerance would leave a gap of tens of degrees. Only copies that differ in
+// centre and radius by no more than the inside tolerance, where the crossing search finds
+// nothing but rounding, count as one circle.
 inline constexpr double kEqualRadii = 1e-9;
 
 // An arc shorter than this fraction of the largest radius of the envelope is a rounding

@@ -17,11 +17,15 @@ bool inside(const Circle& a, const Circle& b, double o)
     const double difference = std::fabs(a.r - b.r);
     if (o <= difference)
         return true;
+    const double slack = kInsideTolerance
+        * std::max({std::fabs(a.x), std::fabs(a.y), std::fabs(a.r), std::fabs(b.x), std::fabs(b.y), std::fabs(b.r)});
+    // Copies of one circle up to rounding: no crossing can be told between them, so they are
+    // one circle, and one of them is swallowed as the same circle twice is.
+    if (o <= slack && difference <= slack)
+        return true;
     if (!(difference > kEqualRadii * std::max(std::fabs(a.r), std::fabs(b.r))))
         return false;
-    const double magnitude
-        = std::max({std::fabs(a.x), std::fabs(a.y), std::fabs(a.r), std::fabs(b.x), std::fabs(b.y), std::fabs(b.r)});
-    return o <= difference + kInsideTolerance * magnitude;
+    return o <= difference + slack;
 }
 
 }  // namespace

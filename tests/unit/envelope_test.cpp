@@ -92,16 +92,26 @@ TEST(Envelope, ClassifiesTwoCircles)
     }
 }
 
-TEST(Envelope, CirclesOfEqualRadiusAHairApartBothKeepTheirPart)
+TEST(Envelope, CopiesOfOneCircleUpToRoundingAreOneCircle)
 {
-    // Within the inside tolerance, but of one radius: the exact test keeps both, each with
-    // the half that faces away from the other.
-    const Envelope e = envelopeOf({{0, 0, 10}, {1e-13, 0, 10}});
+    // Centres and radii a few units in the last place apart: the later and larger copy stays.
+    const Envelope e = envelopeOf({{89.226093663705115, -60.36087742238086, 31.045610887097613},
+                                   {89.226093663705129, -60.360877422380838, 31.045610887097638}});
     ASSERT_EQ(e.entries().size(), 2u);
-    for (const envelope::Entry& entry : e.entries()) {
-        EXPECT_FALSE(entry.swallowed || entry.empty);
-        EXPECT_NEAR(entry.arc.end - entry.arc.start, 180, 1e-6);
-    }
+    EXPECT_TRUE(e.entries()[0].swallowed);
+    EXPECT_FALSE(e.entries()[1].swallowed);
+    EXPECT_TRUE(e.entries()[1].arc.whole());
+}
+
+TEST(Envelope, CirclesOfNearlyEqualRadiusKeepTheExactInsideTest)
+{
+    // The radii differ by 2^-36, less than 1e-9 of them, and the centres lie 2^-46 farther
+    // apart than that: within the inside tolerance, but not inside.
+    const double d = std::ldexp(1.0, -36);
+    const Envelope e = envelopeOf({{0, 0, 10}, {d + std::ldexp(1.0, -46), 0, 10 + d}});
+    ASSERT_GE(e.entries().size(), 2u);
+    EXPECT_FALSE(e.entries()[0].swallowed);
+    EXPECT_FALSE(e.entries()[1].swallowed);
 }
 
 // Keeps the contacts the engine reports.
