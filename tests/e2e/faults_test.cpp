@@ -15,38 +15,25 @@
 #include <functional>
 #include <random>
 
+#include "fault_case.h"
 #include "harness.h"
 
 namespace {
 
+using e2e::completeResult;
+using e2e::exchangeFile;
+using e2e::FaultCase;
+using e2e::kCannotOpenExchange;
+using e2e::kCannotOpenScratch;
+using e2e::kCannotReadExchange;
+using e2e::kCannotWriteExchange;
+using e2e::kCannotWriteScratch;
+using e2e::kDrawing;
+using e2e::Left;
+using e2e::lines;
+using e2e::runCase;
+
 const std::string kOverLimit = "he  \x97\x76\x91\x66\x90\x94\x83\x49\x81\x5B\x83\x6F\x81\x5B    MAX=50000\r\n";
-const std::string kCannotWriteScratch = "Cannot write file: ROV_TEMP.$$$ \r\n";
-const std::string kCannotWriteExchange = "Cannot write file: ROV_TEMP.TXT \r\n";
-const std::string kCannotOpenScratch = "Cannot open file: ROV_TEMP.$$$ \r\n";
-const std::string kCannotOpenExchange = "Cannot open file: ROV_TEMP.TXT \r\n";
-const std::string kCannotReadExchange = "Cannot read file: ROV_TEMP.TXT \r\n";
-
-// A small selection: crossing circles, one inside, and records that are copied through.
-const std::string kDrawing = "lc3\r\nlt1\r\nci 0 0 10\r\nci 15 0 10\r\nci 2 1 3\r\nch 1 2 3 0 \"label\r\n"
-                             "ci 1 1 5 0 90 -1 0\r\nh# note\r\n";
-
-std::string lines(int n, const std::string& line)
-{
-    std::string s;
-    for (int k = 0; k < n; ++k)
-        s += line + "\r\n";
-    return s;
-}
-
-// What a run without faults leaves in ROV_TEMP.TXT.
-std::string completeResult(const std::string& input)
-{
-    e2e::TempDir dir;
-    e2e::writeFile(dir.file("ROV_TEMP.TXT"), input);
-    const e2e::Outcome r = e2e::runFilter(dir.path(), {});
-    EXPECT_EQ(r.status, 0) << "the run without faults failed: " << r.err;
-    return e2e::readFile(dir.file("ROV_TEMP.TXT"));
-}
 
 // The filter may write at most this many bytes into any one file; a longer write fails
 // with EFBIG, as on a full disk, instead of raising SIGXFSZ.
@@ -58,67 +45,6 @@ e2e::ChildSetup diskHolds(rlim_t bytes)
         if (setrlimit(RLIMIT_FSIZE, &lim) != 0)
             _exit(126);
     };
-}
-
-// A file the run must leave: exactly these bytes, or (prefixOf) a proper beginning of
-// them, no longer than the disk could hold.
-struct Left {
-    std::string bytes;
-    bool prefixOf = false;
-};
-
-struct FaultCase {
-    const char* id;
-    std::function<void(const e2e::TempDir&)> lay;  // the files before the run
-    std::vector<std::string> args;
-    bool ordinaryUser = false;  // run without root's powers
-    e2e::ChildSetup setup;
-    int status;
-    std::string err;
-    std::map<std::string, Left> files;  // every file left, and nothing else
-    rlim_t diskLimit = RLIM_INFINITY;
-    std::string out = "";  // standard output
-};
-
-void expectLeft(const FaultCase& c, const std::map<std::string, std::string>& files)
-{
-    for (const auto& [name, want] : c.files) {
-        const auto it = files.find(name);
-        if (it == files.end()) {
-            ADD_FAILURE() << c.id << ": " << name << " is missing";
-        } else if (want.prefixOf) {
-            const std::string& got = it->second;
-            EXPECT_LT(got.size(), want.bytes.size()) << c.id << ": " << name << " should be cut short";
-            EXPECT_LE(got.size(), c.diskLimit) << c.id << ": " << name << " outgrew the disk";
-            EXPECT_TRUE(want.bytes.compare(0, got.size(), got) == 0)
-                << c.id << ": " << name << " is not the beginning of what was written";
-        } else {
-            EXPECT_TRUE(it->second == want.bytes) << c.id << ": " << name << " holds\n"
-                                                  << e2e::visible(it->second.substr(0, 400));
-        }
-    }
-    for (const auto& [name, bytes] : files)
-        EXPECT_TRUE(c.files.count(name)) << c.id << ": unexpected file " << name;
-}
-
-void runCase(const FaultCase& c)
-{
-    e2e::TempDir dir;
-    if (c.ordinaryUser)
-        e2e::ordinaryUser().own(dir.path());
-    c.lay(dir);
-    const e2e::Outcome r = c.ordinaryUser ? e2e::runFilterAsOrdinaryUser(dir.path(), c.args)
-                                          : e2e::runFilter(dir.path(), c.args, c.setup);
-    EXPECT_EQ(r.status, c.status) << c.id;
-    EXPECT_EQ(e2e::visible(r.err), e2e::visible(c.err)) << c.id << ": stderr";
-    EXPECT_EQ(e2e::visible(r.out), e2e::visible(c.out)) << c.id << ": stdout";
-    chmod(dir.path().c_str(), 0700);
-    expectLeft(c, e2e::snapshot(dir.path()));
-}
-
-std::function<void(const e2e::TempDir&)> exchangeFile(const std::string& name, const std::string& bytes)
-{
-    return [name, bytes](const e2e::TempDir& d) { e2e::writeFile(d.file(name), bytes); };
 }
 
 class Faults : public testing::Test {
