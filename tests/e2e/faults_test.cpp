@@ -264,7 +264,17 @@ std::string largeSelection()
     return s;
 }
 
-TEST_F(Faults, AKilledRunLeavesTheOriginalOrTheCompleteResult)
+// The host's file under either name the filter takes it from.
+class KilledRun : public testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override
+    {
+        if (e2e::underEmulator())
+            GTEST_SKIP() << "the kills and the judging need the native POSIX file system";
+    }
+};
+
+TEST_P(KilledRun, LeavesTheOriginalOrTheCompleteResult)
 {
     const std::string input = largeSelection();
     const std::string result = completeResult(input);
@@ -280,45 +290,40 @@ TEST_F(Faults, AKilledRunLeavesTheOriginalOrTheCompleteResult)
     std::mt19937 random(20240611);
     const auto budget = std::chrono::seconds(30);
     const auto testStart = std::chrono::steady_clock::now();
-    int tried = 0, killed = 0, original = 0, complete = 0, partial = 0;
+    int tried = 0, killed = 0, original = 0, complete = 0, stranded = 0, unsound = 0;
     const int kills = 400;
     for (int k = 0; k < kills && std::chrono::steady_clock::now() - testStart < budget; ++k) {
         // Evenly spread over 1.2 runs, jittered within the step so no moment is favoured.
         const auto step = whole * 12 / 10 / kills;
         const auto delay = step * k + std::chrono::microseconds(random() % (step.count() + 1));
         e2e::TempDir dir;
-        e2e::writeFile(dir.file("ROV_TEMP.TXT"), input);
+        e2e::writeFile(dir.file(GetParam()), input);
         const e2e::Outcome r = e2e::runFilterKilledAfter(dir.path(), {}, delay);
         ++tried;
-        const auto files = e2e::snapshot(dir.path());
         const std::string id = "kill " + std::to_string(k) + " after " + std::to_string(delay.count()) + " us";
         if (r.status == 128 + SIGKILL)
             ++killed;
         else
             EXPECT_EQ(r.status, 0) << id;
-        const auto it = files.find("ROV_TEMP.TXT");
-        const bool isOriginal = it != files.end() && it->second == input;
-        const bool isResult = it != files.end() && it->second == result;
-        original += isOriginal;
-        complete += isResult;
-        if (!isOriginal && !isResult) {
-            ++partial;
-            ADD_FAILURE() << id << ": ROV_TEMP.TXT is neither the original nor the complete result ("
-                          << (it == files.end() ? std::string("missing") : std::to_string(it->second.size()) + " bytes")
-                          << ")";
+        const e2e::KillVerdict v = e2e::judgeKilledRun(dir.path(), input, result, false);
+        original += v.left == e2e::KillVerdict::Original;
+        complete += v.left == e2e::KillVerdict::Result;
+        stranded += v.left == e2e::KillVerdict::Stranded;
+        if (!v.problem.empty()) {
+            ++unsound;
+            ADD_FAILURE() << id << ": " << v.problem;
         }
-        // Only the scratch file may be left beside it, and only while the result has not
-        // taken the exchange file's place.
-        for (const auto& [name, bytes] : files)
-            EXPECT_TRUE(name == "ROV_TEMP.TXT" || (name == "ROV_TEMP.$$$" && isOriginal)) << id << ": left " << name;
     }
     std::printf("[ kills ] %d tried (whole run %lld us): %d killed during the run, %d left the original, "
-                "%d the complete result, %d a partial file\n",
-                tried, static_cast<long long>(whole.count()), killed, original, complete, partial);
+                "%d the complete result, %d the drawing under a step name, %d something unsound\n",
+                tried, static_cast<long long>(whole.count()), killed, original, complete, stranded, unsound);
     EXPECT_GT(killed, tried / 10) << "the kills came too late to test anything";
     EXPECT_GT(original, 0);
     EXPECT_GT(complete, 0);
-    EXPECT_EQ(partial, 0);
+    EXPECT_EQ(unsound, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(StartingNames, KilledRun, testing::Values("ROV_TEMP.TXT", "rov_temp.txt"),
+                         [](const testing::TestParamInfo<const char*>& info) { return e2e::testName(info.param); });
 
 }  // namespace
