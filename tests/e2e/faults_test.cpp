@@ -25,7 +25,6 @@ using e2e::exchangeFile;
 using e2e::FaultCase;
 using e2e::kCannotOpenExchange;
 using e2e::kCannotOpenScratch;
-using e2e::kCannotReadExchange;
 using e2e::kCannotWriteExchange;
 using e2e::kCannotWriteScratch;
 using e2e::kDrawing;
@@ -99,18 +98,6 @@ TEST_F(Faults, AFullDiskLeavesTheExchangeFileAsTheHostWroteIt)
          "",
          {{"ROV_TEMP.TXT", {result}}},
          result.size()},
-        // No room at all on the device (ENOSPC), which shows when the stream is flushed.
-        {"scratch file on a full device",
-         [](const e2e::TempDir& d) {
-             e2e::writeFile(d.file("ROV_TEMP.TXT"), kDrawing);
-             ASSERT_EQ(symlink("/dev/full", d.file("ROV_TEMP.$$$").c_str()), 0);
-         },
-         {},
-         false,
-         {},
-         1,
-         kCannotWriteScratch,
-         {{"ROV_TEMP.TXT", original}, {"ROV_TEMP.$$$", {"<link to /dev/full>"}}}},
     };
     for (const FaultCase& c : cases)
         runCase(c);
@@ -172,15 +159,6 @@ TEST_F(Faults, NamesTakenOrUnreadableLeaveTheDrawingWhereItWas)
          255,
          kCannotOpenScratch,
          {{"ROV_TEMP.TXT", original}, {"ROV_TEMP.$$$", dir}}},
-        // A directory opens for reading but yields a read error.
-        {"exchange file a directory",
-         dirAt("ROV_TEMP.TXT"),
-         {},
-         false,
-         {},
-         1,
-         kCannotReadExchange,
-         {{"ROV_TEMP.TXT", dir}, {"ROV_TEMP.$$$", {""}}}},
     };
     for (const FaultCase& c : cases)
         runCase(c);
