@@ -344,12 +344,12 @@ KillVerdict judgeKilledRun(const std::string& dir, const std::string& input, con
         v.left = KillVerdict::Result;
         return v;
     }
-    if (holds("ROV_TEMP.TXT", input) && (files.size() == 1 || (files.size() == 2 && files.count("ROV_TEMP.$$$"))))
-        v.left = KillVerdict::Original;
-    else if (files.size() == 1 && holds("rov_temp.txt", input))
+    // Beside the drawing, under whichever name, a failed run may leave its scratch file.
+    const std::size_t drawings = files.size() - files.count("ROV_TEMP.$$$");
+    if (drawings == 1 && (holds("ROV_TEMP.TXT", input) || holds("rov_temp.txt", input)))
         v.left = KillVerdict::Original;
     for (const char* step : kStepNames)
-        if (files.size() == 1 && holds(step, input)) {
+        if (drawings == 1 && holds(step, input)) {
             v.left = KillVerdict::Stranded;
             strandedAs = step;
         }

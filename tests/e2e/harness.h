@@ -72,10 +72,10 @@ Outcome runFilterWhile(const std::string& dir, const std::vector<std::string>& a
 ChildSetup failRenames(const std::string& pairs);
 
 // What a run killed at some moment left, judged as the host and the user meet it. Sound
-// are: the drawing (input) as ROV_TEMP.TXT, maybe beside a scratch file, or as the lower-
-// case rov_temp.txt the host wrote; the whole result as ROV_TEMP.TXT alone; or the drawing
-// alone under a name of the rename sequence, which a rename cannot avoid at every moment
-// and which the next run must bring back with its message. rerun asks for that next run
+// are: the drawing (input) as ROV_TEMP.TXT or as the lower-case rov_temp.txt the host
+// wrote; the whole result as ROV_TEMP.TXT alone; or the drawing under a name of the rename
+// sequence, which renames cannot avoid at every moment and which the next run must bring
+// back with its message. The drawing may have a scratch file beside it. rerun asks for that next run
 // after every sound state but the result (it always follows a stranded drawing): it must
 // end with status 0 and the whole result.
 struct KillVerdict {
