@@ -26,7 +26,6 @@
 namespace {
 
 using e2e::completeResult;
-using e2e::exchangeFile;
 using e2e::FaultCase;
 using e2e::kCannotOpenExchange;
 using e2e::kCannotOpenScratch;
@@ -80,8 +79,7 @@ Lay drawingAndLink(const char* name, const char* target, bool hard)
     };
 }
 
-// Console streams of the run: the given descriptors closed, or standard output on a
-// device that is always full.
+// The run starts with these descriptors closed.
 e2e::ChildSetup closed(std::vector<int> descriptors)
 {
     return [descriptors] {
@@ -90,6 +88,7 @@ e2e::ChildSetup closed(std::vector<int> descriptors)
     };
 }
 
+// The run's standard output is a device that is always full.
 e2e::ChildSetup outputOnAFullDevice()
 {
     return [] {
@@ -124,7 +123,6 @@ TEST(Protocol, AStrandedDrawingComesBackAndTheHostsNameIsNeverTaken)
 {
     const std::string result = completeResult(kDrawing);
     const std::string stale = "ci 5 5 1\r\n";
-    const Left original{kDrawing}, dir{"<dir>"};
     const FaultCase cases[] = {
         {.id = "drawing stranded as ROV_x2x2.$$$",
          .lay = files({{"ROV_x2x2.$$$", kDrawing}}),
@@ -145,7 +143,7 @@ TEST(Protocol, AStrandedDrawingComesBackAndTheHostsNameIsNeverTaken)
          .lay = dirAt("ROV_TEMP.TXT"),
          .status = 255,
          .err = kCannotOpenExchange,
-         .files = {{"ROV_TEMP.TXT", dir}}},
+         .files = {{"ROV_TEMP.TXT", {"<dir>"}}}},
     };
     for (const FaultCase& c : cases)
         runCase(c);
