@@ -6,14 +6,9 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <vector>
 
 #include "envelope/envelope.h"
-#include "exchange/exchange.h"
-#include "exchange/stream.h"
-#include "run/run.h"
 
 // The link wraps the engine's calls of sincos (and cos, should a compiler split it): each
 // distance evaluation of the search is one, and nothing else in the engine makes them.
@@ -35,9 +30,7 @@ double __wrap_cos(double a)
 
 namespace {
 
-struct Circle {
-    double x, y, r;
-};
+using envelope::Circle;
 
 // Equal circles with centres on a small ring: any two are nearer than the sum of their
 // radii and farther apart than their difference (0), so every pair crosses. Each new
@@ -45,8 +38,8 @@ struct Circle {
 std::vector<Circle> ringOfCircles()
 {
     std::vector<Circle> cs;
-    for (int k = 0; k < iCi_cnt_MAX; ++k) {
-        const double a = 2 * PAI * k / iCi_cnt_MAX;
+    for (int k = 0; k < kMaxCircleRecords; ++k) {
+        const double a = 2 * envelope::kPi * k / kMaxCircleRecords;
         cs.push_back({3 * std::cos(a), 3 * std::sin(a), 10});
     }
     return cs;
@@ -63,21 +56,15 @@ std::vector<Circle> splittingCircles()
             {-1.629, 0.074, 9.424}, {6.497, -2.680, 8.371},  {2.505, -1.008, 8.403}};
 }
 
-// Hands the circles to the engine as the record dispatcher does; returns how many it took.
-int insertAll(const std::vector<Circle>& cs)
+// Hands the circles to a fresh engine; returns how many it took, and its entries.
+int insertAll(const std::vector<Circle>& cs, std::size_t* entries = nullptr)
 {
-    arcs = ArcTable{};
-    ex = ExchangeState{};
-    sw = Switches{};
+    envelope::Envelope e;
     int taken = 0;
-    for (std::size_t k = 0; k < cs.size(); ++k) {
-        ex.CX = cs[k].x;
-        ex.CY = cs[k].y;
-        ex.CR = cs[k].r;
-        ex.HP = -2;
-        ++ex.iCi_cnt;
-        taken += CI_PRO(static_cast<unsigned>(k)) == 0;
-    }
+    for (const Circle& c : cs)
+        taken += e.insert(c);
+    if (entries != nullptr)
+        *entries = e.entries().size();
     return taken;
 }
 
@@ -85,44 +72,29 @@ int insertAll(const std::vector<Circle>& cs)
 // table before each insertion: the pieces of a circle are entries of their own.
 long long crossingMeetings(const std::vector<Circle>& cs)
 {
-    arcs = ArcTable{};
-    ex = ExchangeState{};
+    envelope::Envelope e;
     long long meetings = 0;
-    for (std::size_t k = 0; k < cs.size(); ++k) {
-        for (int i = 0; i < arcs.iCA; ++i) {
-            const double o = std::hypot(arcs.CX0[i] - cs[k].x, arcs.CY0[i] - cs[k].y);
-            meetings += o <= arcs.CR0[i] + cs[k].r && o > std::fabs(arcs.CR0[i] - cs[k].r);
+    for (const Circle& c : cs) {
+        for (const envelope::Entry& stored : e.entries()) {
+            const double o = std::hypot(stored.circle.x - c.x, stored.circle.y - c.y);
+            meetings += o <= stored.circle.r + c.r && o > std::fabs(stored.circle.r - c.r);
         }
-        ex.CX = cs[k].x;
-        ex.CY = cs[k].y;
-        ex.CR = cs[k].r;
-        ex.HP = -2;
-        ++ex.iCi_cnt;
-        CI_PRO(static_cast<unsigned>(k));
+        e.insert(c);
     }
     return meetings;
 }
 
-void openSink()
-{
-    // Tangency remarks would go into the result; here nowhere.
-    if (fpw.file == nullptr && !openWrite(fpw, "/dev/null")) {
-        std::fputs("engine_bench: cannot open /dev/null\n", stderr);
-        std::exit(1);
-    }
-}
-
 void runBenchmark(benchmark::State& state, const std::vector<Circle>& cs)
 {
-    openSink();
     const long long meetings = crossingMeetings(cs);
     trigCalls = 0;
-    const int taken = insertAll(cs);
+    std::size_t entries = 0;
+    const int taken = insertAll(cs, &entries);
     const long long perRun = trigCalls;
     for (auto _ : state)
         benchmark::DoNotOptimize(insertAll(cs));
     state.counters["circles_taken"] = taken;
-    state.counters["table_entries"] = arcs.iCA;
+    state.counters["table_entries"] = static_cast<double>(entries);
     state.counters["crossings"] = static_cast<double>(meetings);
     // Each search evaluates 36 + 10 * 41 = 446 distances; the one at angle 0 needs no call
     // at run time once the compiler has folded it, so an optimised build counts 445.

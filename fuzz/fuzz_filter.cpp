@@ -1,9 +1,9 @@
-// fuzz_filter.cpp - libFuzzer target over the whole filter: the first two bytes of an
-// input choose the command line (switches and trace level 0..3), the rest is the exchange
-// file. Each input is one complete run in a private directory, from the options to the
-// copy back, with all global state as at program start.
+// fuzz_filter.cpp - libFuzzer target over the whole filter: the first three bytes of an
+// input choose the command line (switches and trace level 0..3, the offset) and a fault to
+// inject into the run's files, the rest is the exchange file. Each input is one complete
+// run in a private directory, from the options to the copy back, refusals and failures
+// included: a run returns its status, so none of them ends the process.
 
-#include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,19 +12,12 @@
 #include <cstdio>
 #include <string>
 
-#include "envelope/envelope.h"
-#include "exchange/exchange.h"
-#include "exchange/stream.h"
-#include "run/run.h"
+#include "run/context.h"
 
 namespace {
 
-// Fewer bytes than the line limit, so no input is refused: a refusal, like every failure,
-// ends the process, which the fuzzer would take for a crash.
-constexpr std::size_t kMaxExchangeBytes = kLineLimit - 1000;
-
 // Odd options beside the chosen switches; each is an argument as a host might pass it.
-const char* const kExtraOptions[] = {nullptr, "-a", "-a-3.5", "-a1e308", "-anan", "/H6", "-x", "-c"};
+constexpr char kExtraOptions[][8] = {"", "-a", "-a-3.5", "-a1e308", "-anan", "/H6", "-x", "-c"};
 
 void makePrivateDirectory()
 {
@@ -39,11 +32,20 @@ void makePrivateDirectory()
 
 void writeExchangeFile(const std::uint8_t* data, std::size_t size)
 {
-    std::FILE* f = std::fopen(kExchangeName, "wb");
+    std::FILE* f = std::fopen(run::kExchangeName, "wb");
     if (f == nullptr || std::fwrite(data, 1, size, f) != size || std::fclose(f) != 0) {
         std::perror("sotowa fuzz: exchange file");
         std::abort();
     }
+}
+
+// The filter's console goes here, so that libFuzzer and the sanitizers keep theirs.
+std::FILE* silence()
+{
+    std::FILE* devNull = std::fopen("/dev/null", "wb");
+    if (devNull == nullptr)
+        std::abort();
+    return devNull;
 }
 
 }  // namespace
@@ -51,21 +53,14 @@ void writeExchangeFile(const std::uint8_t* data, std::size_t size)
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     makePrivateDirectory();
-    // The filter's console streams take the stdio pointers at every run; pointing those at
-    // /dev/null silences the filter while libFuzzer and the sanitizers keep descriptor 2.
-    std::FILE* devNull = std::fopen("/dev/null", "wb");
-    if (devNull == nullptr)
-        std::abort();
-    stdout = devNull;
-    stderr = devNull;
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    if (size < 2 || size - 2 > kMaxExchangeBytes)
+    if (size < 3)
         return -1;
-    const unsigned switches = data[0], amp = data[1];
+    const unsigned switches = data[0], amp = data[1], fault = data[2];
 
     std::string args[6] = {"sotowa"};
     int argc = 1;
@@ -76,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         args[argc++] = "-h2";
     if (switches & 16)
         args[argc++] = "-c1";
-    if (const char* extra = kExtraOptions[switches >> 5])
+    if (const char* extra = kExtraOptions[switches >> 5]; *extra != '\0')
         args[argc++] = extra;
     else if (amp != 0)
         args[argc++] = "-a" + std::to_string(static_cast<int>(static_cast<std::int8_t>(amp)) * 0.25);
@@ -85,15 +80,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         argv[k] = args[k].data();
     argv[argc] = nullptr;
 
-    writeExchangeFile(data + 2, size - 2);
-    sw = Switches{};
-    ex = ExchangeState{};
-    arcs = ArcTable{};
-    ioFaults = IoFaults{};
-    fp = Stream{};
-    fpw = Stream{};
-    runFilter(argc, argv);
-    std::remove(kExchangeName);
-    std::remove(kScratchName);
+    writeExchangeFile(data + 3, size - 3);
+    static std::FILE* const devNull = silence();
+    {
+        run::Context run;
+        run.console.attachConsole(devNull);
+        run.errors.attachConsole(devNull);
+        // Faults at a byte count the input chooses: writes (low bit 1) or reads (low bit 0)
+        // fail from there on, in the count, the filter pass or the copy back.
+        if (fault != 0) {
+            const long long at = static_cast<long long>(fault >> 1) * 97;
+            if (fault & 1)
+                run.faults.writeLimit = at;
+            else
+                run.faults.readLimit = at;
+        }
+        run::runFilter(run, argc, argv);
+    }
+    std::remove(run::kExchangeName);
+    std::remove(run::kScratchName);
     return 0;
 }

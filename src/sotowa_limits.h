@@ -1,7 +1,8 @@
 // sotowa_limits.h - every fixed size and tolerance of the filter, with the reason for its value.
 //
-// The filter allocates nothing: its record buffer, its streams' buffers and the arc
-// table are sized here once, so memory does not grow with the input.
+// Nothing of the input is stored but the circles of the envelope: the record buffer, the
+// streams' buffers and the envelope's table are sized here once, so memory does not grow
+// with the other records.
 #pragma once
 
 #include <cstddef>
@@ -16,23 +17,45 @@ inline constexpr std::size_t kRecordUnit = kRecordBuffer - 1;
 // refuses more and counts one past the limit to tell.
 inline constexpr unsigned kLineLimit = 50000;
 
-// The envelope takes at most this many stored pieces (`iCAMAX`) and this many "ci"
-// records (`iCi_cnt_MAX`); both were chosen so that a selection stays quick to check by
-// eye. A later circle gets a notice record and is copied through.
-inline constexpr int iCAMAX = 30;
-inline constexpr int iCi_cnt_MAX = 15;
+// By default the envelope takes at most this many stored entries, and the filter this many
+// "ci" records; both were chosen so that a selection stays quick to check by eye. A later
+// circle gets a notice record and is copied through.
+inline constexpr int kMaxEntries = 30;
+inline constexpr int kMaxCircleRecords = 15;
 
 // A pass that starts with n stored entries writes the new circle's slot and may append one
 // piece of a stored entry and one piece of the new circle for every stored entry crossed:
-// 3n + 1 entries, 88 when it starts with the largest accepted n of 29.
-inline constexpr std::size_t kArcSlots = 3 * (iCAMAX - 1) + 1;
+// 3n + 1 slots, 88 when it starts with the largest accepted n of 29.
+inline constexpr std::size_t slotsForEntries(int maxEntries)
+{
+    return maxEntries < 1 ? 1 : 3 * static_cast<std::size_t>(maxEntries - 1) + 1;
+}
 
 // The blank counter of a "ci" record looks at no more than this many characters; a
 // record is shorter, so the bound only guards a text without a line end or a zero.
 inline constexpr int kBlankScanMax = 257;
 
-// Two crossing angles closer than this, in degrees, are taken for a tangency remark.
+// Two crossing angles closer than this, in degrees, are taken for a tangency remark: the
+// crossing search ends within about 1e-9 degrees of a crossing, and the two crossings of
+// circles that only touch lie on top of each other.
 inline constexpr double kTangentDegrees = 1e-7;
+
+// Circles touching from inside with decimal coordinates (a hole dimensioned tangent to a
+// rim) come out of the doubles with a centre distance a few units in the last place above
+// the difference of their radii, where no crossing can be found. So a pair counts as one
+// inside the other up to this fraction of the largest coordinate or radius of the two: about
+// 90 units in the last place, more than rounding moves the distance, less than the crossing
+// search needs (about 4 units) to resolve a true crossing.
+inline constexpr double kInsideTolerance = 1e-14;
+// Circles of (nearly) equal radius keep the exact test: copies of one circle moved by a
+// hair each own a part of the boundary that the others have given up, and swallowing one
+// of them by a tolerance would leave a gap of tens of degrees.
+inline constexpr double kEqualRadii = 1e-9;
+
+// An arc shorter than this fraction of the largest radius of the envelope is a rounding
+// remainder where three or more circles meet in one point, not a part of the outline; it is
+// not written (a reader that takes equal ends for a full turn would draw a whole circle).
+inline constexpr double kShortestArc = 1e-9;
 
 // Size of each stream's own buffer; any size works, this one keeps system calls rare.
 inline constexpr std::size_t kStreamBuffer = 1 << 16;

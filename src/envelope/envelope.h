@@ -1,35 +1,55 @@
-// envelope.h - the envelope engine: the arc table, and the routines that insert circles
-// into it, narrow their visible arcs and write what is left.
+// envelope.h - the envelope engine: full circles in, one at a time in reading order;
+// the visible arcs of their common outer envelope out, as the entries of a table.
+//
+// Each new circle is met with every stored entry in table order: circles that lie apart
+// leave each other alone, a circle inside another is swallowed, and two crossing circles
+// each keep only the part of their visible arc that faces away from the other's centre,
+// which may split an arc in two. Entries are never moved or removed.
 #pragma once
 
-#include <array>
+#include <cstddef>
+#include <span>
+#include <vector>
 
+#include "envelope/entry.h"
+#include "envelope/observer.h"
 #include "sotowa_limits.h"
 
-inline constexpr double PAI = 3.141592653589793;
+namespace envelope {
 
-// One entry per circle taken, plus one for every piece its visible part was split into.
-// The arrays run in parallel; entries 0 .. iCA-1 are live and are never moved or removed.
-struct ArcTable {
-    int iCA = 0;
-    std::array<double, kArcSlots> CX0{}, CY0{}, CR0{};
-    // The visible arc, counter-clockwise in degrees, in normal form: end in 0..360 and start
-    // not above it, negative when the arc runs through 0. EK0 = 720 marks the whole circle.
-    std::array<double, kArcSlots> SK0{}, EK0{};
-    std::array<int, kArcSlots> iCDEL{};  // 1: lies inside another circle, never emitted
-    // 1: nothing of the arc is visible. The circle still covers what it covered, so it
-    // keeps its radius and arc for the later circles that are met with it.
-    std::array<int, kArcSlots> iCEMPTY{};
+struct Limits {
+    int maxEntries = kMaxEntries;  // a circle arriving when this many are stored is refused
 };
-extern ArcTable arcs;
 
-double K0to360(double a);
-// Brings the arc from s to e into normal form.
-void normalForm(double& s, double& e);
+class Envelope {
+public:
+    // Reserves every slot a pass can reach under the limits: inserting allocates nothing.
+    explicit Envelope(Limits limits = {});
 
-int SOTOWA1(int line, int en);
-int KSORT(double start, double end, int i, int count);
-void SOTOWA_OUT();
-void Lcout(int color);
-void Ltout(int type);
-void MojiOutD1(double x, double y, int number);
+    bool empty() const { return count_ == 0; }
+    bool full() const { return count_ >= static_cast<std::size_t>(limits_.maxEntries); }
+    // Meets the circle with every stored entry and stores it, with the pieces the pass splits
+    // off; false, and nothing changed, when the table is full. The first circle is stored
+    // whole without a meeting, whatever the limits.
+    bool insert(const Circle& circle, Observer* observer = nullptr);
+    // Swallowed and empty entries included, in table order.
+    std::span<const Entry> entries() const { return {table_.data(), count_}; }
+
+private:
+    struct Pass;
+    void meet(Pass& p, std::size_t i);
+    void cross(Pass& p, std::size_t i);
+    bool restrictEntry(Pass& p, std::size_t k, Arc range);
+    void restrictNewCircle(Pass& p, Arc range);
+
+    Limits limits_;
+    // Entries 0 .. count_-1 are live. Every slot behind them is as constructed, whole and not
+    // swallowed, until a pass writes it and makes it live.
+    std::vector<Entry> table_;
+    std::size_t count_ = 0;
+    // The pieces split off the new circle during a pass; they are met with the later entries
+    // of the pass as its own slot is.
+    std::vector<std::size_t> newPieces_;
+};
+
+}  // namespace envelope

@@ -1,265 +1,186 @@
-// insertion.cpp - SOTOWA1: meets a new full circle with every stored entry. Circles apart
-// leave each other alone, a circle inside another is swallowed, and two crossing circles
-// each keep only the arc that faces away from the other's centre.
+// insertion.cpp - meeting a new full circle with every stored entry.
 
 #include <algorithm>
 #include <cmath>
 
+#include "envelope/crossing.h"
 #include "envelope/envelope.h"
-#include "exchange/exchange.h"
-#include "exchange/stream.h"
-#include "exchange/texts.h"
-#include "run/run.h"
+
+namespace envelope {
 
 namespace {
 
-// What one pass keeps while it meets the stored entries: the pieces appended so far, and
-// which of them were split off the new circle. Those belong to the new circle and are met
-// with every later entry of the pass, as its own slot is.
-struct Pass {
-    int n = 0;      // stored entries at the start; the new circle's slot is n (= iCA)
-    int count = 0;  // pieces appended behind the slot
-    int newPieces = 0;
-    std::array<int, kArcSlots> newPiece{};
-};
-
-// The new circle's slot is written at every entry met, whatever the two circles do.
-void placeNewCircle()
+// Whether one of the two circles, their centres o apart, lies inside the other or touches
+// it from inside, up to the rounding of their coordinates (see kInsideTolerance).
+bool inside(const Circle& a, const Circle& b, double o)
 {
-    arcs.CX0[arcs.iCA] = ex.CX;
-    arcs.CY0[arcs.iCA] = ex.CY;
-    arcs.CR0[arcs.iCA] = ex.CR;
-}
-
-void swallowNewCircle(const Pass& p)
-{
-    arcs.iCDEL[arcs.iCA] = 1;
-    for (int q = 0; q < p.newPieces; ++q)
-        arcs.iCDEL[p.newPiece[q]] = 1;
-}
-
-// Restricts the new circle, its slot and each of its pieces as they stand, by one outer
-// range. A piece that this appends is the new circle's too, met from the next entry on.
-void restrictNewCircle(double start, double end, Pass& p)
-{
-    const int pieces = p.newPieces;
-    for (int q = -1; q < pieces; ++q) {
-        const int k = q < 0 ? arcs.iCA : p.newPiece[q];
-        if (arcs.iCEMPTY[k])
-            continue;
-        const int before = p.count;
-        p.count = KSORT(start, end, k, p.count);
-        if (p.count > before)
-            p.newPiece[p.newPieces++] = arcs.iCA + p.count;
-    }
-}
-
-void setUpTable()
-{
-    arcs.iCA = 1;
-    arcs.CX0[0] = ex.CX;
-    arcs.CY0[0] = ex.CY;
-    arcs.CR0[0] = ex.CR;
-    for (int k = 0; k < iCAMAX; ++k) {
-        arcs.iCDEL[k] = 0;
-        arcs.SK0[k] = 0;
-        arcs.EK0[k] = 720;
-    }
-    ex.COLORw = ex.COLOR;
-    ex.TYPEw = ex.TYPE;
-}
-
-// The crossing point found on the stored circle (xi, yi, ri): its angle k0, unfolded, its
-// distance len0 from the new circle, and the point itself.
-struct Crossing {
-    double k0 = 0, len0 = 0, px = 0, py = 0;
-};
-
-// Distance from the new circle of the point at angle a on the stored circle.
-double distanceAt(double a, double xi, double yi, double ri, double& px, double& py)
-{
-    px = xi + ri * std::cos(a * PAI / 180);
-    py = yi + ri * std::sin(a * PAI / 180);
-    return std::fabs(std::sqrt((px - ex.CX) * (px - ex.CX) + (py - ex.CY) * (py - ex.CY)) - ex.CR);
-}
-
-// A coarse sweep in steps of 10 degrees, then ten sweeps of 41 points around the best so
-// far, each with a tenth of the step before, down to 1e-9 degrees: 446 distances in all.
-// Only a strictly smaller distance moves the best, so among equals the first stays.
-Crossing searchCrossing(double xi, double yi, double ri)
-{
-    Crossing c;
-    double x, y;
-    c.len0 = 2 * ri;
-    // Should no distance compare below len0, the search still ends at a point: P(0).
-    c.px = xi + ri;
-    c.py = yi;
-    auto tryAngle = [&](double a) {
-        const double d = distanceAt(a, xi, yi, ri, x, y);
-        if (d < c.len0) {
-            c.len0 = d;
-            c.k0 = a;
-            c.px = x;
-            c.py = y;
-        }
-    };
-    for (int k = 0; k < 36; ++k)
-        tryAngle(10 * k);
-    double step = 1;
-    for (int sweep = 0; sweep < 10; ++sweep) {
-        const double a0 = c.k0 - 20 * step;
-        for (int j = 0; j <= 40; ++j)
-            tryAngle(a0 + j * step);
-        if (sw.isTest == 2)
-            putf(sout, "# k0(%.9f) len0(%.9f)\n", {c.k0, c.len0});
-        step = step * 0.1;
-    }
-    return c;
-}
-
-// Writes a level-2 crossing line into the result and onto standard output.
-void traceBoth(const char* format, double a, double b, double c)
-{
-    putf(fpw, format, {a, b, c});
-    putf(sout, format, {a, b, c});
-}
-
-// The outer range from the two crossing angles: the arc between them that does not hold
-// the direction toward the other centre, in normal form.
-void outerRange(double a, double b, double toward, double& start, double& end)
-{
-    const double lo = std::min(a, b), hi = std::max(a, b);
-    if (lo < toward && toward < hi) {
-        start = hi;
-        end = lo;
-    } else {
-        start = lo;
-        end = hi;
-    }
-    normalForm(start, end);
-}
-
-void crossEntry(int i, double xi, double yi, double ri, Pass& p)
-{
-    const Crossing c = searchCrossing(xi, yi, ri);
-    const double d = std::atan2(ex.CY - yi, ex.CX - xi) * 180 / PAI;
-    double ek01 = K0to360(2 * d - c.k0);  // the crossing found, mirrored in the line of centres
-    const double jk = d < 0 ? d + 360 : d;
-    if (sw.isTest >= 2)
-        traceBoth("#  sk01(%.4f)  ek01(%.4f)   ---jk(%.4f)\n", c.k0, ek01, jk);
-    double sk02 = K0to360(std::atan2(c.py - ex.CY, c.px - ex.CX) * 180 / PAI);
-    double ek02 = K0to360(2 * jk - sk02);
-    const double back = K0to360(jk - 180);
-    if (sw.isTest >= 2)
-        traceBoth("#  sk02(%.4f)  ek02(%.4f)   ---jk(%.4f)\n", sk02, ek02, back);
-
-    // Tangent circles share a point and keep their arcs.
-    const char* remark = nullptr;
-    if (c.k0 == ek01)
-        remark = kTangent;
-    else if (std::fabs(ek01 - c.k0) < kTangentDegrees)
-        remark = kTangentMaybe;
-    else if (sk02 == ek02)
-        remark = kTangent;
-    else if (std::fabs(ek02 - sk02) < kTangentDegrees)
-        remark = kTangentPerhaps;
-    if (remark != nullptr) {
-        putf(fpw, "# %s\n", {remark});
-        placeNewCircle();
-        return;
-    }
-
-    // The side test needs both angles in one frame; k0 may lie just outside 0..360.
-    double sk01;
-    outerRange(K0to360(c.k0), ek01, jk, sk01, ek01);
-    outerRange(sk02, ek02, back, sk02, ek02);
-    if (sw.isTest == 2)
-        putf(sout, "# sk01(%.3f) ek01(%.3f)  sk02(%.3f) ek02(%.3f) \n", {sk01, ek01, sk02, ek02});
-    if (sw.isTest == 1) {
-        putf(fpw, "# k(%.2f)   sk01(%.2f)+ek01(%.2f)     sk02(%.2f)+ek02(%.2f)\n", {jk, sk01, ek01, sk02, ek02});
-        putf(fpw, "# ci %.2f %.2f %.1f %.2f %.2f %.0f %.0f\n", {xi, yi + 10, ri, sk01, ek01, 1.0, 0.0});
-        putf(fpw, "# ci %.2f %.2f %.1f %.2f %.2f %.0f %.0f\n", {ex.CX, ex.CY + 10, ex.CR, sk02, ek02, 1.0, 0.0});
-    }
-
-    // An entry with nothing visible left still covers its disc, but has no arc to narrow.
-    if (!arcs.iCEMPTY[i])
-        p.count = KSORT(sk01, ek01, i, p.count);
-    placeNewCircle();
-    restrictNewCircle(sk02, ek02, p);
-    if (sw.isTest == 1) {
-        const int top = arcs.iCA + p.count;
-        putf(fpw, "#    roop return CX0[%d](%.2f) SK0[%d](%.2f)  CX0[%d+%d](%.2f) SK0[%d+%d](%.2f)\n",
-             {arcs.iCA, arcs.CX0[arcs.iCA], arcs.iCA, arcs.SK0[arcs.iCA], arcs.iCA, p.count, arcs.CX0[top], arcs.iCA,
-              p.count, arcs.SK0[top]});
-    }
-}
-
-void meetEntry(int i, Pass& p)
-{
-    const double xi = arcs.CX0[i], yi = arcs.CY0[i], ri = arcs.CR0[i];
-    const double o = std::sqrt((xi - ex.CX) * (xi - ex.CX) + (yi - ex.CY) * (yi - ex.CY));
-    if (sw.isTest == 1)
-        putf(fpw,
-             "# ---------r01(%.0f) x(%.1f)---r02(%.0f) x(%.1f)---iii(%d)---iCA(%d)---CX0[iCA](%.2f) "
-             "SK0[iCA](%.2f) --------\n",
-             {ri, xi, ex.CR, ex.CX, i, arcs.iCA, arcs.CX0[arcs.iCA], arcs.SK0[arcs.iCA]});
-    if (sw.isTest == 2)
-        putf(sout, "# len(%.2f)  r01+r02(%.2f)\n", {o, ri + ex.CR});
-
-    if (o > ri + ex.CR) {
-        placeNewCircle();
-        return;
-    }
-    if (o <= std::fabs(ri - ex.CR)) {
-        if (ri > ex.CR)
-            swallowNewCircle(p);
-        else
-            arcs.iCDEL[i] = 1;
-        placeNewCircle();
-        return;
-    }
-    crossEntry(i, xi, yi, ri, p);
+    const double difference = std::fabs(a.r - b.r);
+    if (o <= difference)
+        return true;
+    if (!(difference > kEqualRadii * std::max(std::fabs(a.r), std::fabs(b.r))))
+        return false;
+    const double magnitude
+        = std::max({std::fabs(a.x), std::fabs(a.y), std::fabs(a.r), std::fabs(b.x), std::fabs(b.y), std::fabs(b.r)});
+    return o <= difference + kInsideTolerance * magnitude;
 }
 
 }  // namespace
 
-void MojiOutD1(double x, double y, int number)
+// What one pass keeps while it meets the stored entries.
+struct Envelope::Pass {
+    Circle added;
+    std::size_t slot = 0;  // the new circle's entry, behind the stored ones
+    int count = 0;         // pieces appended behind the slot
+    Observer& observer;
+};
+
+Envelope::Envelope(Limits limits) : limits_(limits), table_(slotsForEntries(limits.maxEntries))
 {
-    putf(fpw, "ch %.2f %.2f 3 0 \"%d\n", {x, y, number});
+    newPieces_.reserve(table_.size());
 }
 
-int SOTOWA1(int line, int en)
+bool Envelope::insert(const Circle& circle, Observer* observer)
 {
-    if (sw.isTest == 2) {
-        putf(sout, "\n# SOTOWA --- line_cnt<%d>--iCi_cnt(%d)--- \n", {line, ex.iCi_cnt});
-        putf(sout, "# CX(%.1f) CY(%.1f) CR(%.1f) SK(%.1f) EK(%.1f) HP(%.1f) JK(%.1f)\n",
-             {ex.CX, ex.CY, ex.CR, ex.SK, ex.EK, ex.HP, ex.JK});
-        putf(sout, "#  en(%d)\n", {en});
+    if (count_ == 0) {
+        table_[0].circle = circle;
+        count_ = 1;
+        return true;
     }
-    if (sw.isTest == 1) {
-        MojiOutD1(ex.CX, ex.CY + ex.CR - 2, ex.iCi_cnt - 1);
-        MojiOutD1(ex.CX, ex.CY - ex.CR - 2, ex.iCi_cnt - 1);
+    if (full())
+        return false;
+    Observer none;
+    Pass p{circle, count_, 0, observer != nullptr ? *observer : none};
+    newPieces_.clear();
+    for (std::size_t i = 0; i < p.slot; ++i)
+        meet(p, i);
+    p.observer.passEnded(static_cast<int>(p.slot), table_[p.slot]);
+    count_ += static_cast<std::size_t>(p.count) + 1;
+    return true;
+}
+
+void Envelope::meet(Pass& p, std::size_t i)
+{
+    const Circle stored = table_[i].circle;
+    const Circle& added = p.added;
+    const double o
+        = std::sqrt((stored.x - added.x) * (stored.x - added.x) + (stored.y - added.y) * (stored.y - added.y));
+    p.observer.meeting({static_cast<int>(i), stored, added, o, static_cast<int>(p.slot), table_[p.slot]});
+
+    // Whatever the two circles do, the new circle's slot is written at every entry met.
+    if (o > stored.r + added.r) {
+        table_[p.slot].circle = added;
+        return;
     }
-    if (arcs.iCA == 0) {
-        setUpTable();
-        return 0;
+    if (inside(stored, added, o)) {
+        if (stored.r > added.r) {
+            table_[p.slot].swallowed = true;
+            for (std::size_t k : newPieces_)
+                table_[k].swallowed = true;
+        } else {
+            table_[i].swallowed = true;
+        }
+        table_[p.slot].circle = added;
+        return;
     }
-    if (arcs.iCA >= iCAMAX) {
-        putf(fpw, "h# %s(%d)\n", {kEnvelopeLimit, arcs.iCA});
-        return 1;
-    }
-    if (ex.iCi_cnt > iCi_cnt_MAX) {
-        putf(fpw, "h# %s(%d)\n", {kEnvelopeLimit, ex.iCi_cnt});
-        return 1;
+    cross(p, i);
+}
+
+namespace {
+
+// The outer range from the two crossing angles: the arc between them that does not hold
+// the direction toward the other centre, in normal form.
+Arc outerRange(double a, double b, double toward)
+{
+    const double lo = std::min(a, b), hi = std::max(a, b);
+    if (lo < toward && toward < hi)
+        return toNormalForm(hi, lo);
+    return toNormalForm(lo, hi);
+}
+
+}  // namespace
+
+void Envelope::cross(Pass& p, std::size_t i)
+{
+    const Circle stored = table_[i].circle;
+    const Circle& added = p.added;
+    const Crossing c = searchCrossing(stored, added, p.observer);
+    const double d = std::atan2(added.y - stored.y, added.x - stored.x) * 180 / kPi;
+    const double mirrored = foldDegrees(2 * d - c.angle);  // the crossing found, mirrored in the line of centres
+    const double toward = d < 0 ? d + 360 : d;
+    const double foundOnNew = foldDegrees(std::atan2(c.y - added.y, c.x - added.x) * 180 / kPi);
+    const double mirroredOnNew = foldDegrees(2 * toward - foundOnNew);
+    const double back = foldDegrees(toward - 180);
+    p.observer.crossingAngles({c.angle, mirrored, toward, foundOnNew, mirroredOnNew, back});
+
+    // Tangent circles share a point and keep their arcs.
+    bool touching = true;
+    if (c.angle == mirrored)
+        p.observer.touched(Contact::Tangent);
+    else if (std::fabs(mirrored - c.angle) < kTangentDegrees)
+        p.observer.touched(Contact::TangentMaybe);
+    else if (foundOnNew == mirroredOnNew)
+        p.observer.touched(Contact::Tangent);
+    else if (std::fabs(mirroredOnNew - foundOnNew) < kTangentDegrees)
+        p.observer.touched(Contact::TangentPerhaps);
+    else
+        touching = false;
+    if (touching) {
+        table_[p.slot].circle = added;
+        return;
     }
 
-    Pass p;
-    p.n = arcs.iCA;
-    for (int i = 0; i < p.n; ++i)
-        meetEntry(i, p);
-    if (sw.isTest == 1)
-        putf(fpw, "# ===== roop end ===== iii(%d) ===CX0[%d](%.2f) SK0[%d](%.2f) =====================\n",
-             {p.n, arcs.iCA, arcs.CX0[arcs.iCA], arcs.iCA, arcs.SK0[arcs.iCA]});
-    arcs.iCA += p.count + 1;
-    return 0;
+    // The side test needs both angles in one frame; the search's angle may lie just
+    // outside 0..360.
+    const Arc storedRange = outerRange(foldDegrees(c.angle), mirrored, toward);
+    const Arc addedRange = outerRange(foundOnNew, mirroredOnNew, back);
+    p.observer.outerRanges({toward, stored, added, storedRange, addedRange});
+
+    // An entry with nothing visible left still covers its disc, but has no arc to narrow.
+    if (!table_[i].empty)
+        restrictEntry(p, i, storedRange);
+    table_[p.slot].circle = added;
+    restrictNewCircle(p, addedRange);
+    p.observer.crossed(static_cast<int>(p.slot),
+                       std::span<const Entry>(table_.data() + p.slot, static_cast<std::size_t>(p.count) + 1));
 }
+
+// Narrows entry k by the range; true when a second piece was appended behind the pass's
+// slot and the pieces before it.
+bool Envelope::restrictEntry(Pass& p, std::size_t k, Arc range)
+{
+    Entry& e = table_[k];
+    const Restriction r = restrictArc(e.arc, range);
+    bool split = false;
+    if (r.pieces == 0) {
+        e.empty = true;
+    } else {
+        e.arc = r.first;
+        const std::size_t j = p.slot + static_cast<std::size_t>(p.count) + 1;
+        // The table holds the most that one pass can append; the test only keeps a write
+        // inside it should rounding ever split an arc more often than geometry allows.
+        if (r.pieces == 2 && j < table_.size()) {
+            ++p.count;
+            // A piece of a circle that lies inside another lies inside it too.
+            table_[j] = Entry{e.circle, r.second, e.swallowed, false};
+            split = true;
+        }
+    }
+    p.observer.restricted({r, static_cast<int>(k), static_cast<int>(p.slot), p.count, e.circle.x, split});
+    return split;
+}
+
+// Restricts the new circle, its slot and each of its pieces as they stand, by one outer
+// range. A piece that this appends is the new circle's too, met from the next entry on.
+void Envelope::restrictNewCircle(Pass& p, Arc range)
+{
+    const std::size_t pieces = newPieces_.size();
+    for (std::size_t q = 0; q <= pieces; ++q) {
+        const std::size_t k = q == 0 ? p.slot : newPieces_[q - 1];
+        if (table_[k].empty)
+            continue;
+        if (restrictEntry(p, k, range))
+            newPieces_.push_back(p.slot + static_cast<std::size_t>(p.count));
+    }
+}
+
+}  // namespace envelope

@@ -1,135 +1,96 @@
-// restriction.cpp - KSORT: narrows an entry's visible arc to its overlap with a range of
-// angles on the same circle, emptying it or splitting it in two.
+// restriction.cpp - the overlap of an arc and a range, worked out as three candidates.
 
-#include "envelope/envelope.h"
-#include "exchange/stream.h"
-#include "run/run.h"
+#include "envelope/restriction.h"
+
+namespace envelope {
 
 namespace {
 
-// A candidate piece of the overlap; (-1, -1) is none, so a start of 0 or more is a piece.
-struct Piece {
-    double st = -1, en = -1;
-    bool held() const { return st >= 0; }
-};
+// After lifting, the arc (a0, a1) and the range (s, e) are intervals whose starts lie in
+// 0..360; the whole circle is 0..720. Their overlap on the circle is the union of three
+// candidates: the range itself, the range one turn later, and the range against the arc one
+// turn later. An end one turn on is given by its value one turn back; the normal form brings
+// both to the same arc.
 
-// After lifting, the arc (sta_0, end_0) and the range (start, end) are intervals whose
-// starts lie in 0..360; the whole circle is 0..720, two turns, so that a range lifted into
-// the second turn still lies inside it. Their overlap on the circle is the union of the
-// three candidates: the range itself, the range one turn later, and the range against the
-// arc one turn later. An end one turn on is given by its value one turn back; the normal
-// form brings both to the same arc.
-
-Piece candidate1(double sta_0, double end_0, double start, double end)
+Piece againstRange(double a0, double a1, double s, double e)
 {
-    if (start <= sta_0 && sta_0 < end && end <= end_0)
-        return {sta_0, end};
-    if (sta_0 <= start && start < end_0 && end_0 <= end)
-        return {start, end_0};
-    if (sta_0 <= start && end <= end_0)
-        return {start, end};
-    if (start <= sta_0 && end_0 <= end)
-        return {sta_0, end_0};
+    if (s <= a0 && a0 < e && e <= a1)
+        return {a0, e};
+    if (a0 <= s && s < a1 && a1 <= e)
+        return {s, a1};
+    if (a0 <= s && e <= a1)
+        return {s, e};
+    if (s <= a0 && a1 <= e)
+        return {a0, a1};
     return {};
 }
 
-Piece candidate2(double sta_0, double end_0, double start, double end)
+Piece againstRangeOneTurnLater(double a0, double a1, double s, double e)
 {
-    const bool startsInside = sta_0 < start + 360 && start + 360 < end_0;
-    if (startsInside && end_0 <= end + 360)
-        return {start, end_0};
-    if (startsInside && end_0 > end + 360)
-        return {start, end};
+    const bool startsInside = a0 < s + 360 && s + 360 < a1;
+    if (startsInside && a1 <= e + 360)
+        return {s, a1};
+    if (startsInside && a1 > e + 360)
+        return {s, e};
     return {};
 }
 
-// A range that only touches the arc one turn later (end = sta_0 + 360) shares a point
-// with it, not a piece, as in the two candidates above.
-Piece candidate3(double sta_0, double end_0, double end)
+// A range that only touches the arc one turn later (e = a0 + 360) shares a point with it,
+// not a piece, as in the two candidates above.
+Piece arcOneTurnLaterAgainstRange(double a0, double a1, double e)
 {
-    if (sta_0 + 360 < end && end <= end_0 + 360)
-        return {sta_0, end};
-    if (end > end_0 + 360)
-        return {sta_0, end_0};
+    if (a0 + 360 < e && e <= a1 + 360)
+        return {a0, e};
+    if (e > a1 + 360)
+        return {a0, a1};
     return {};
-}
-
-void store(int k, Piece p)
-{
-    normalForm(p.st, p.en);
-    arcs.SK0[k] = p.st;
-    arcs.EK0[k] = p.en;
 }
 
 }  // namespace
 
-int KSORT(double start, double end, int i, int count)
+Restriction restrictArc(Arc visible, Arc range)
 {
-    double sta_0 = arcs.SK0[i];
-    double end_0 = arcs.EK0[i];
-    const bool whole = sta_0 == 0 && end_0 == 720;
-    if (sta_0 < 0) {
-        sta_0 += 360;
-        end_0 += 360;
+    Restriction r;
+    r.arcStart = visible.start;
+    r.arcEnd = visible.end;
+    if (r.arcStart < 0) {
+        r.arcStart += 360;
+        r.arcEnd += 360;
     }
-    if (start < 0) {
-        start += 360;
-        end += 360;
+    r.rangeStart = range.start;
+    r.rangeEnd = range.end;
+    if (r.rangeStart < 0) {
+        r.rangeStart += 360;
+        r.rangeEnd += 360;
     }
-    if (sw.isTest >= 1) {
-        const char* line = "# KSORT()  sta_0(%.2f) end_0(%.2f) start(%.2f) end(%.2f)\n";
-        putf(sout, line, {sta_0, end_0, start, end});
-        putf(fpw, line, {sta_0, end_0, start, end});
-    }
+    const double a0 = r.arcStart, a1 = r.arcEnd, s = r.rangeStart, e = r.rangeEnd;
 
-    if (start == sta_0 && end == end_0) {
-        store(i, {sta_0, end_0});
-        if (sw.isTest == 1)
-            putf(fpw, "## )))) same st(%.2f) en(%.2f)\n", {arcs.SK0[i], arcs.EK0[i]});
-        return count;
+    if (s == a0 && e == a1) {
+        r.sameRange = true;
+        r.pieces = 1;
+        r.first = toNormalForm(a0, a1);
+        return r;
     }
-
-    const Piece c[3]
-        = {candidate1(sta_0, end_0, start, end), candidate2(sta_0, end_0, start, end), candidate3(sta_0, end_0, end)};
-    if (sw.isTest == 1)
-        putf(fpw, "#      st1(%.2f)en1(%.2f)  st2(%.2f)en2(%.2f)  st3(%.2f)en3(%.2f)\n",
-             {c[0].st, c[0].en, c[1].st, c[1].en, c[2].st, c[2].en});
-
+    r.candidates
+        = {againstRange(a0, a1, s, e), againstRangeOneTurnLater(a0, a1, s, e), arcOneTurnLaterAgainstRange(a0, a1, e)};
     int first = 0;
-    while (first < 3 && !c[first].held())
+    while (first < 3 && !r.candidates[first].held())
         ++first;
-    if (first == 3) {
-        arcs.iCEMPTY[i] = 1;
-        if (sw.isTest == 1)
-            put(fpw, "### r zero\n");
-        return count;
-    }
-    store(i, c[first]);
+    if (first == 3)
+        return r;
+    r.pieces = 1;
+    r.first = toNormalForm(r.candidates[first].start, r.candidates[first].end);
     // A whole circle yields its overlap in more than one candidate; one is the overlap.
-    if (whole)
-        return count;
-
+    if (visible.whole())
+        return r;
     int second = 2;
-    while (second > first && !c[second].held())
+    while (second > first && !r.candidates[second].held())
         --second;
     if (second == first)
-        return count;
-
-    const int j = arcs.iCA + count + 1;
-    // The table holds the most that one pass can append (kArcSlots); the test only keeps
-    // a write inside it should rounding ever split an arc more often than geometry allows.
-    if (j >= static_cast<int>(kArcSlots))
-        return count;
-    ++count;
-    store(j, c[second]);
-    arcs.CX0[j] = arcs.CX0[i];
-    arcs.CY0[j] = arcs.CY0[i];
-    arcs.CR0[j] = arcs.CR0[i];
-    // A piece of a circle that lies inside another lies inside it too.
-    arcs.iCDEL[j] = arcs.iCDEL[i];
-    arcs.iCEMPTY[j] = 0;
-    if (sw.isTest == 1)
-        putf(fpw, "# ===== UP UP UP UP UP ====i(%d)== iCA(%d)+j(%d)+ ===xi(%.2f) st(%.2f)==xj(%.2f)\n",
-             {i, arcs.iCA, count, arcs.CX0[i], arcs.SK0[j], arcs.CX0[j]});
-    return count;
+        return r;
+    r.pieces = 2;
+    r.second = toNormalForm(r.candidates[second].start, r.candidates[second].end);
+    return r;
 }
+
+}  // namespace envelope

@@ -7,17 +7,21 @@
 #include <climits>
 #include <cmath>
 
-static bool isSpace(char c)
+namespace exchange {
+
+namespace {
+
+bool isSpace(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-static bool isDigit(char c)
+bool isDigit(char c)
 {
     return c >= '0' && c <= '9';
 }
 
-static int hexDigit(char c)
+int hexDigit(char c)
 {
     if (isDigit(c))
         return c - '0';
@@ -28,14 +32,14 @@ static int hexDigit(char c)
     return -1;
 }
 
-static const char* skipSpace(const char* p)
+const char* skipSpace(const char* p)
 {
     while (isSpace(*p))
         ++p;
     return p;
 }
 
-static const char* textEnd(const char* p)
+const char* textEnd(const char* p)
 {
     while (*p != '\0')
         ++p;
@@ -44,7 +48,7 @@ static const char* textEnd(const char* p)
 
 // Whether the number in [p, end) lies above the doubles (true) or below them (false);
 // asked only when the conversion found it out of range.
-static bool overflows(const char* p, const char* end, bool hex)
+bool overflows(const char* p, const char* end, bool hex)
 {
     const char expMark = hex ? 'p' : 'e';
     long scale = 0;  // digits before the point, or minus the zeros after it
@@ -78,6 +82,8 @@ static bool overflows(const char* p, const char* end, bool hex)
     }
     return (hex ? scale * 4 : scale) + exponent > 0;
 }
+
+}  // namespace
 
 const char* readReal(const char* p, double& v)
 {
@@ -142,3 +148,5 @@ const char* readHex(const char* p, int& v)
     v = static_cast<int>(u);
     return p;
 }
+
+}  // namespace exchange

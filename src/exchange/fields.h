@@ -4,6 +4,8 @@
 // left as it was, and so are the fields behind it.
 #pragma once
 
+namespace exchange {
+
 const char* readReal(const char* p, double& v);
 // Whole numbers out of range saturate to INT_MIN or INT_MAX.
 const char* readInt(const char* p, int& v);
@@ -25,3 +27,5 @@ template <typename... Fields> void scanFields(const char* p, Fields&... fields)
 {
     (void)((p = readField(p, fields)) && ...);
 }
+
+}  // namespace exchange

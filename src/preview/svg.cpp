@@ -2,7 +2,7 @@
 // can see what the filter did. Given an input and its result, it draws the input and
 // puts the result's envelope over it in bold.
 //
-// Records are read with the filter's own stream and field readers, so the preview sees
+// Records are read with the filter's own stream and record readers, so the preview sees
 // the same records, the same circle forms and the same numbers as the filter does. The
 // program only reads: it opens no file for writing.
 
@@ -18,9 +18,9 @@
 #define SOTOWA_SVG_ICONV 1
 #endif
 
-#include "exchange/exchange.h"
 #include "exchange/fields.h"
-#include "exchange/stream.h"
+#include "exchange/record.h"
+#include "io/stream.h"
 
 namespace {
 
@@ -55,17 +55,15 @@ struct Line {
 // errno telling why.
 const char* readLines(const char* path, std::vector<Line>& lines)
 {
-    static Stream in;
+    io::Stream in;
     errno = 0;
-    if (path == nullptr) {
-        in = Stream{};
-        in.file = stdin;
-    } else if (!openRead(in, path)) {
+    if (path == nullptr)
+        in.attachInput(stdin);
+    else if (!in.openRead(path))
         return "open";
-    }
-    static Record rec;
+    io::Record rec;
     bool rest = false;
-    while (readRecord(in, rec)) {
+    while (in.readRecord(rec)) {
         std::string piece(rec.text.data(), rec.len);
         if (rest)
             lines.back().whole += piece;
@@ -74,7 +72,7 @@ const char* readLines(const char* path, std::vector<Line>& lines)
         rest = !rec.ended();
     }
     const int readErrno = errno;
-    const bool ok = path == nullptr ? !in.failed : closeStream(in);
+    const bool ok = in.close();
     if (ok)
         return nullptr;
     errno = readErrno != 0 ? readErrno : EIO;
@@ -112,23 +110,21 @@ std::size_t envelopeStart(const std::vector<Line>& lines)
     return std::string::npos;
 }
 
-// A "ci" record as the filter reads it: three blanks make a full circle, otherwise the
-// seven numbers of an arc, which a negative flatness makes a full circle again. The
-// flatness and tilt of an arc are not drawn: every arc is drawn circular.
-bool readCircle(const std::string& first, Shape& s)
+// A "ci" record as the filter reads it, the fields it does not reach kept from the records
+// before: three blanks make a full circle, otherwise the seven numbers of an arc, which a
+// negative flatness makes a full circle again. An arc record that stops short of its seven
+// numbers is drawn as nothing. The flatness and tilt of an arc are not drawn: every arc is
+// drawn circular.
+bool readCircle(const std::string& first, exchange::CircleFields& fields, Shape& s)
 {
-    const char* fields = first.c_str() + 2;
-    double x = 0, y = 0, r = 0, sk = 0, ek = 0, hp = -1, jk = 0;
-    if (SPCNT(fields) == 3)
-        scanFields(fields, x, y, r);
-    else
-        scanFields(fields, x, y, r, sk, ek, hp, jk);
-    if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(r) || !(r > 0))
+    const exchange::CircleRead read = exchange::readCircle(first.c_str() + 2, fields);
+    const double x = fields.x, y = fields.y, r = fields.r, sk = fields.start, ek = fields.end;
+    if (read == exchange::CircleRead::Unplaceable || !std::isfinite(r) || !(r > 0))
         return false;
     s = Shape{x, y, r, 0, 360, true, false};
-    if (hp < 0)
+    if (read == exchange::CircleRead::FullCircle)
         return true;
-    if (!std::isfinite(sk) || !std::isfinite(ek))
+    if (fields.numbersRead < 7 || !std::isfinite(x) || !std::isfinite(y) || !std::isfinite(sk) || !std::isfinite(ek))
         return false;
     double span = ek - sk;
     if (span < 360) {
@@ -266,14 +262,14 @@ struct TextSizes {
         if (startsWith(first, "cn0")) {
             double w = 0, d = 0;
             int c = 0;
-            scanFields(t + 3, w, freeHeight, d, c);
+            exchange::scanFields(t + 3, w, freeHeight, d, c);
             free = true;
         } else if (startsWith(first, "cn")) {
-            scanFields(t + 2, kind);
+            exchange::scanFields(t + 2, kind);
             free = false;
         } else if (startsWith(first, "hch")) {
             double* h = kindHeight;
-            scanFields(t + 3, h[0], h[1], h[2], h[3], h[4], h[5], h[6], h[7], h[8], h[9]);
+            exchange::scanFields(t + 3, h[0], h[1], h[2], h[3], h[4], h[5], h[6], h[7], h[8], h[9]);
         }
     }
 };
@@ -282,7 +278,7 @@ struct TextSizes {
 bool readText(const Line& line, const Cp932& cp932, double height, Text& text)
 {
     double x = 0, y = 0;
-    scanFields(line.first.c_str() + 2, x, y);
+    exchange::scanFields(line.first.c_str() + 2, x, y);
     const std::size_t quote = line.whole.find('"');
     if (quote == std::string::npos || !std::isfinite(x) || !std::isfinite(y))
         return false;
@@ -297,17 +293,17 @@ bool readText(const Line& line, const Cp932& cp932, double height, Text& text)
 void addLines(const std::vector<Line>& lines, std::size_t from, std::size_t bold, Drawing& d, const Cp932& cp932)
 {
     TextSizes sizes;
+    exchange::CircleFields fields;
     for (std::size_t k = 0; k < lines.size(); ++k) {
         const Line& line = lines[k];
         sizes.read(line.first);
-        if (k < from)
-            continue;
         Shape s;
         Text t;
-        if (startsWith(line.first, "ci") && readCircle(line.first, s)) {
+        const bool circle = exchange::classify(line.first.c_str()) == exchange::RecordKind::Circle;
+        if (circle && readCircle(line.first, fields, s) && k >= from) {
             s.bold = k >= bold;
             d.shapes.push_back(s);
-        } else if (startsWith(line.first, "ch") && readText(line, cp932, sizes.current(), t)) {
+        } else if (k >= from && startsWith(line.first, "ch") && readText(line, cp932, sizes.current(), t)) {
             d.texts.push_back(t);
         }
     }

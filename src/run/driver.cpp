@@ -7,122 +7,125 @@
 // one rename. However the run ends, the exchange file holds the host's content or the
 // whole result.
 
-#include <cstdio>
-#include <cstdlib>
-
-#include "envelope/envelope.h"
-#include "exchange/exchange.h"
-#include "exchange/stream.h"
+#include "exchange/filter.h"
 #include "exchange/texts.h"
-#include "run/run.h"
+#include "exchange/trace.h"
+#include "io/files.h"
+#include "io/format.h"
+#include "run/context.h"
+#include "run/options.h"
 
-// Tcopy's own streams, so that a count can run while fp and fpw are still closed.
-static Stream copySource, copyTarget;
+namespace run {
 
-void finish(int status)
+namespace {
+
+constexpr char kCannotOpen[] = "Cannot open file: %s \n";
+constexpr char kCannotWrite[] = "Cannot write file: %s \n";
+constexpr char kCannotRead[] = "Cannot read file: %s \n";
+
+// Closes whatever is open and returns the status, for every way a run ends.
+int finish(Context& run, int status)
 {
-    closeStream(copySource);
-    closeStream(copyTarget);
-    closeStream(fp);
-    closeStream(fpw);
-    std::exit(status);
+    run.input.close();
+    run.result.close();
+    return status;
 }
 
-void fail(const char* format, const char* name, int status)
+int fail(Context& run, const char* format, const char* name, int status)
 {
-    putf(serr, format, {name});
-    finish(status);
+    io::putf(run.errors, format, {name});
+    return finish(run, status);
 }
 
-unsigned Tcopy(const char* source, const char* target)
+// Copies source to target record by record, and counts the records; one past the limit is
+// enough to tell that the input is too long. Returns 0, or the status of a failure.
+int countRecords(Context& run, const char* source, const char* target, unsigned& count)
 {
-    if (!openRead(copySource, source))
-        fail("Cannot open file: %s \n", source, -1);
-    if (!openWrite(copyTarget, target))
-        fail("Cannot open file: %s \n", target, -1);
-    // One record past the limit is enough to tell that the input is too long.
-    static Record rec;
-    unsigned count = 0;
-    while (count <= kLineLimit && readRecord(copySource, rec)) {
+    io::Stream from, to;
+    if (!from.openRead(source, &run.faults))
+        return fail(run, kCannotOpen, source, -1);
+    if (!to.openWrite(target, &run.faults))
+        return fail(run, kCannotOpen, target, -1);
+    io::Record rec;
+    count = 0;
+    while (count <= kLineLimit && from.readRecord(rec)) {
         ++count;
-        put(copyTarget, rec.text.data(), rec.len);
+        to.put(rec.text.data(), rec.len);
     }
-    if (!closeStream(copyTarget))
-        fail("Cannot write file: %s \n", target, 1);
-    if (!closeStream(copySource))
-        fail("Cannot read file: %s \n", source, 1);
-    return count;
+    if (!to.close())
+        return fail(run, kCannotWrite, target, 1);
+    if (!from.close())
+        return fail(run, kCannotRead, source, 1);
+    return 0;
 }
 
 // On a file system that ignores case the first rename finds the host's file under any
 // case of its name; the detour through two other names leaves it spelt in upper case.
 // During the detour the file has none of its names, so a file already spelt so stays
 // where it is: a run killed at that moment would leave the host nothing to read back.
-static void bringUnderUpperName()
+void bringUnderUpperName()
 {
-    if (storedAs(kExchangeName))
+    if (io::storedAs(kExchangeName))
         return;
-    if (std::rename(kLowerName, kStepName1) != 0)
+    if (!io::renameFile(kLowerName, kStepName1))
         return;
-    if (std::rename(kStepName1, kStepName2) == 0)
-        (void)std::rename(kStepName2, kExchangeName);
+    if (io::renameFile(kStepName1, kStepName2))
+        (void)io::renameFile(kStepName2, kExchangeName);
     else
-        (void)std::rename(kStepName1, kLowerName);
+        (void)io::renameFile(kStepName1, kLowerName);
 }
 
-static void copyBack()
+int copyBack(Context& run)
 {
-    std::FILE* f = std::fopen(kScratchName, "rb");
-    if (f == nullptr)
-        fail("Cannot open file: %s \n", kScratchName, -1);
-    std::fclose(f);
-    if (!canOpenForWriting(kExchangeName))
-        fail("Cannot open file: %s \n", kExchangeName, -1);
-    if (!replaceFile(kScratchName, kExchangeName))
-        fail("Cannot write file: %s \n", kExchangeName, -1);
-}
-
-int runFilter(int argc, char* argv[])
-{
-    attachConsole();
-    for (int k = 1; k < argc; ++k)
-        if (argv[k][0] == '-' || argv[k][0] == '/')
-            opt(argv[k]);
-    if (sw.isTest == 2)
-        put(sout, "#### debug #### \n");
-
-    bringUnderUpperName();
-    const unsigned lines = Tcopy(kExchangeName, kScratchName);
-
-    if (!openWrite(fpw, kScratchName))
-        fail("Cannot open file: %s \n", kScratchName, 1);
-    if (lines > kLineLimit) {
-        putf(fpw, "he  %s    MAX=%u\n", {kTooManyElements, kLineLimit});
-        if (!closeStream(fpw))
-            fail("Cannot write file: %s \n", kScratchName, 1);
-        finish(1);
-    }
-    if (!openRead(fp, kExchangeName))
-        fail("Cannot open file: %s \n", kExchangeName, 1);
-
-    PATTERN_HD_Ci(kLineLimit);
-    SOTOWA_OUT();
-    if (sw.isTest == 2) {
-        put(sout, "# ------------------ main() Pattern1 end file closing ------------------ \n");
-        putf(sout, "# jd_xmax= %d stepcnt= %d \n", {lines, 0});
-    }
-    if (sw.isTest == 1) {
-        put(fpw, "# ------------------ main() Pattern1 end file closing ------------------ \n");
-        putf(fpw, "#    jd_xmax= %d stepcnt= %d \n", {lines, 0});
-    }
-    IniZokusei();
-
-    // A read error would leave the result short of the drawing's end.
-    if (!closeStream(fp))
-        fail("Cannot read file: %s \n", kExchangeName, 1);
-    if (!closeStream(fpw, sw.isTest == 0))
-        fail("Cannot write file: %s \n", kScratchName, 1);
-    if (sw.isTest == 0)
-        copyBack();
+    if (!io::canOpenForReading(kScratchName))
+        return fail(run, kCannotOpen, kScratchName, -1);
+    if (!io::canOpenForWriting(kExchangeName))
+        return fail(run, kCannotOpen, kExchangeName, -1);
+    if (!io::replaceFile(kScratchName, kExchangeName))
+        return fail(run, kCannotWrite, kExchangeName, -1);
     return 0;
 }
+
+}  // namespace
+
+int runFilter(Context& run, int argc, char* argv[])
+{
+    exchange::TraceWriter trace(run.settings, run.result, run.console);
+    for (int k = 1; k < argc; ++k)
+        if (argv[k][0] == '-' || argv[k][0] == '/')
+            readOption(argv[k], run.settings, trace, run.errors);
+    trace.runStarted();
+
+    bringUnderUpperName();
+    unsigned lines = 0;
+    if (const int status = countRecords(run, kExchangeName, kScratchName, lines))
+        return status;
+
+    if (!run.result.openWrite(kScratchName, &run.faults))
+        return fail(run, kCannotOpen, kScratchName, 1);
+    if (lines > kLineLimit) {
+        io::putf(run.result, "he  %s    MAX=%u\n", {exchange::kTooManyElements, kLineLimit});
+        if (!run.result.close())
+            return fail(run, kCannotWrite, kScratchName, 1);
+        return finish(run, 1);
+    }
+    if (!run.input.openRead(kExchangeName, &run.faults))
+        return fail(run, kCannotOpen, kExchangeName, 1);
+
+    exchange::RecordFilter filter(run.settings, trace);
+    filter.filterRecords(run.input, run.result, kLineLimit);
+    filter.writeEnvelope(run.result);
+    trace.recordsFiltered(lines);
+    filter.writeAttributeTrailer(run.result);
+
+    // A read error would leave the result short of the drawing's end.
+    if (!run.input.close())
+        return fail(run, kCannotRead, kExchangeName, 1);
+    if (!run.result.close(run.settings.traceLevel == 0))
+        return fail(run, kCannotWrite, kScratchName, 1);
+    if (run.settings.traceLevel == 0)
+        return copyBack(run);
+    return 0;
+}
+
+}  // namespace run

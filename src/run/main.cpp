@@ -4,9 +4,14 @@
 // filter there, and reads the file back: the full circles replaced by the arcs of their
 // common outer envelope, everything else as it was.
 
-#include "run/run.h"
+#include <cstdio>
+
+#include "run/context.h"
 
 int main(int argc, char* argv[])
 {
-    return runFilter(argc, argv);
+    run::Context run;
+    run.console.attachConsole(stdout);
+    run.errors.attachConsole(stderr);
+    return run::runFilter(run, argc, argv);
 }

@@ -1,28 +1,31 @@
-// options.cpp - the command-line switches: a letter, case ignored, with its value in the
-// same argument.
+// options.cpp - reading the switches.
+
+#include "run/options.h"
 
 #include "exchange/fields.h"
-#include "exchange/stream.h"
-#include "run/run.h"
 
-Switches sw;
+namespace run {
+
+namespace {
 
 // A value reads as a decimal number from its start, and as 0 where none stands.
-static int intValue(const char* text)
+int intValue(const char* text)
 {
     int v = 0;
-    readInt(text, v);
+    exchange::readInt(text, v);
     return v;
 }
 
-static double realValue(const char* text)
+double realValue(const char* text)
 {
     double v = 0;
-    readReal(text, v);
+    exchange::readReal(text, v);
     return v;
 }
 
-void opt(const char* arg)
+}  // namespace
+
+void readOption(const char* arg, exchange::Settings& settings, exchange::TraceWriter& trace, io::Stream& errors)
 {
     const char c = arg[1];
     const char letter = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
@@ -32,18 +35,21 @@ void opt(const char* arg)
     switch (letter) {
     case 'a':
         if (given)
-            sw.Amp = realValue(value);
+            settings.offset = realValue(value);
         break;
     case 'c':
+        // An odd value; the remainder keeps the value's sign, so -1 is no odd value here.
         if (given)
-            sw.isMOTO = intValue(value) % 2;
+            settings.penOfFirstCircle = intValue(value) % 2 == 1;
         break;
     case 'h':
+        // 2, 6, 10 ... copy through; any other number switches copying off.
         if (given)
-            sw.isHD = intValue(value) % 4 == 2 ? 1 : 0;
+            settings.copyThrough = intValue(value) % 4 == 2;
         break;
     case 't':
-        sw.isTest = *value >= '1' && *value <= '3' ? *value - '0' : 0;
+        // Only the first character of the value counts.
+        settings.traceLevel = *value >= '1' && *value <= '3' ? *value - '0' : 0;
         break;
     case 'b':
     case 'd':
@@ -53,12 +59,10 @@ void opt(const char* arg)
     case 'w':
         break;
     default:
-        put(serr, "\n illegal Option.\n");
+        errors.put("\n illegal Option.\n");
         break;
     }
-
-    if (sw.isTest > 2) {
-        put(sout, "# --- command line option ---------------\n");
-        putf(sout, "# --- wLC1=(%d)/(1--9)  wLC2=(%d)/(1--9)  wCN=(%d)/(0--9)\n", {1, 1, 2});
-    }
+    trace.optionRead();
 }
+
+}  // namespace run

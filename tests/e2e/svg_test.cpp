@@ -316,6 +316,18 @@ INSTANTIATE_TEST_SUITE_P(
                     ShapeCase{"end below start", "ci 0 0 10 300 60 1 0", "path", {5, h, 10, 10, 0, 0, 0, 5, -h}}),
     [](const testing::TestParamInfo<ShapeCase>& info) { return e2e::testName(info.param.id); });
 
+// Records that the filter reads as arcs without their seven numbers: the trailing blank
+// takes "ci 0 0 5 " out of the three-number form. Neither is a circle of the drawing.
+TEST(Shapes, RecordsThatAreNoWholeArcAreNotDrawn)
+{
+    for (const char* record : {"ci 0 0 5 ", "ci 0 0 5 30 60", "ci 0 0  5"}) {
+        const Preview p = preview({{"in.TXT", std::string(record) + "\r\n"}}, {"in.TXT"});
+        ASSERT_EQ(p.run.status, 0) << record << ": " << p.run.err;
+        ASSERT_EQ(p.xmlError, "") << record;
+        EXPECT_TRUE(p.in("drawing").empty()) << "\"" << record << "\" is drawn";
+    }
+}
+
 // ---- An input and its result.
 
 const char* const kTwoCircles = "ci 0 0 10\r\nci 10 0 10\r\n";

@@ -1,81 +1,87 @@
 // envelope_property_test.cpp - the envelope of random selections, checked by geometry
-// alone: every point written lies outside every circle, and every point of a circle's
-// boundary that lies outside all the others is written.
+// alone: every point shown lies outside every circle, and every point of a circle's
+// boundary that lies outside all the others is shown.
 
+#include <gtest/gtest.h>
+
+#include <cmath>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "fixture.h"
+#include "envelope/envelope.h"
 
 namespace {
 
-struct Circle {
-    double x, y, r;
-};
+using envelope::Circle;
+using envelope::Entry;
 
 bool strictlyInside(double px, double py, const Circle& c, double margin)
 {
     return std::hypot(px - c.x, py - c.y) < c.r - margin;
 }
 
-// Whether angle a (degrees) lies on the visible arc of entry k.
-bool onArc(int k, double a)
+// Whether angle a (degrees) lies on the visible arc of the entry.
+bool onArc(const Entry& e, double a)
 {
-    if (arcs.EK0[k] > 719)
+    if (e.arc.whole())
         return true;
-    const double from = arcs.SK0[k] < 0 ? arcs.SK0[k] + 360 : arcs.SK0[k];
-    const double len = arcs.EK0[k] - arcs.SK0[k];
+    const double from = e.arc.start < 0 ? e.arc.start + 360 : e.arc.start;
+    const double len = e.arc.end - e.arc.start;
     return std::fmod(a - from + 720, 360) <= len + 1e-6;
 }
 
-class EnvelopePropertyTest : public FilterTest {
-protected:
-    // Describes the first fault found in the table built for the circles, or "".
-    std::string fault(const std::vector<Circle>& cs)
-    {
-        const double margin = 1e-6;
-        for (int k = 0; k < arcs.iCA; ++k) {
-            if (arcs.iCDEL[k] || arcs.iCEMPTY[k])
-                continue;
-            const double from = arcs.SK0[k], len = arcs.EK0[k] > 719 ? 360 : arcs.EK0[k] - arcs.SK0[k];
-            for (int t = 1; t < 100; ++t) {
-                const double a = (from + len * t / 100) * PAI / 180;
-                const double px = arcs.CX0[k] + arcs.CR0[k] * std::cos(a), py = arcs.CY0[k] + arcs.CR0[k] * std::sin(a);
-                for (const Circle& c : cs)
-                    if (strictlyInside(px, py, c, margin * std::max(1.0, c.r)))
-                        return "entry " + std::to_string(k) + " shows a point inside another circle";
-            }
-        }
-        for (std::size_t i = 0; i < cs.size(); ++i) {
-            for (int t = 0; t < 360; ++t) {
-                const double a = t + 0.5;
-                const double px = cs[i].x + cs[i].r * std::cos(a * PAI / 180);
-                const double py = cs[i].y + cs[i].r * std::sin(a * PAI / 180);
-                bool covered = false;
-                for (std::size_t j = 0; j < cs.size() && !covered; ++j)
-                    covered = j != i && strictlyInside(px, py, cs[j], -1e-4 * std::max(1.0, cs[j].r));
-                if (covered || cs[i].r == 0)
-                    continue;
-                bool shown = false;
-                for (int k = 0; k < arcs.iCA && !shown; ++k)
-                    shown = !arcs.iCDEL[k] && !arcs.iCEMPTY[k] && arcs.CX0[k] == cs[i].x && arcs.CY0[k] == cs[i].y
-                        && arcs.CR0[k] == cs[i].r && onArc(k, a);
-                if (!shown) {
-                    // Two equal circles: only the later one is shown.
-                    bool twin = false;
-                    for (std::size_t j = i + 1; j < cs.size(); ++j)
-                        twin = twin || (cs[j].x == cs[i].x && cs[j].y == cs[i].y && cs[j].r == cs[i].r);
-                    if (!twin)
-                        return "circle " + std::to_string(i) + " misses its outer point at " + std::to_string(a);
-                }
-            }
-        }
-        return "";
-    }
-};
+bool visible(const Entry& e)
+{
+    return !e.swallowed && !e.empty;
+}
 
-TEST_F(EnvelopePropertyTest, RandomSelectionsGetTheirExactOutline)
+// Describes the first fault found in the entries made of the circles, or "".
+std::string fault(const std::vector<Circle>& cs, std::span<const Entry> entries)
+{
+    const double margin = 1e-6;
+    for (std::size_t k = 0; k < entries.size(); ++k) {
+        const Entry& e = entries[k];
+        if (!visible(e))
+            continue;
+        const double from = e.arc.start, len = e.arc.whole() ? 360 : e.arc.end - e.arc.start;
+        for (int t = 1; t < 100; ++t) {
+            const double a = (from + len * t / 100) * envelope::kPi / 180;
+            const double px = e.circle.x + e.circle.r * std::cos(a), py = e.circle.y + e.circle.r * std::sin(a);
+            for (const Circle& c : cs)
+                if (strictlyInside(px, py, c, margin * std::max(1.0, c.r)))
+                    return "entry " + std::to_string(k) + " shows a point inside another circle";
+        }
+    }
+    for (std::size_t i = 0; i < cs.size(); ++i) {
+        for (int t = 0; t < 360; ++t) {
+            const double a = t + 0.5;
+            const double px = cs[i].x + cs[i].r * std::cos(a * envelope::kPi / 180);
+            const double py = cs[i].y + cs[i].r * std::sin(a * envelope::kPi / 180);
+            bool covered = false;
+            for (std::size_t j = 0; j < cs.size() && !covered; ++j)
+                covered = j != i && strictlyInside(px, py, cs[j], -1e-4 * std::max(1.0, cs[j].r));
+            if (covered || cs[i].r == 0)
+                continue;
+            bool shown = false;
+            for (const Entry& e : entries)
+                shown = shown
+                    || (visible(e) && e.circle.x == cs[i].x && e.circle.y == cs[i].y && e.circle.r == cs[i].r
+                        && onArc(e, a));
+            if (!shown) {
+                // Two equal circles: only the later one is shown.
+                bool twin = false;
+                for (std::size_t j = i + 1; j < cs.size(); ++j)
+                    twin = twin || (cs[j].x == cs[i].x && cs[j].y == cs[i].y && cs[j].r == cs[i].r);
+                if (!twin)
+                    return "circle " + std::to_string(i) + " misses its outer point at " + std::to_string(a);
+            }
+        }
+    }
+    return "";
+}
+
+TEST(EnvelopeProperty, RandomSelectionsGetTheirExactOutline)
 {
     int checked = 0;
     for (unsigned seed = 1; seed <= 400; ++seed) {
@@ -84,21 +90,21 @@ TEST_F(EnvelopePropertyTest, RandomSelectionsGetTheirExactOutline)
         const int n = 2 + static_cast<int>(gen() % 14);
         std::vector<Circle> cs;
         std::string list;
+        envelope::Envelope e;
+        bool refused = false;
         for (int k = 0; k < n; ++k) {
             // Coordinates on a 1/8 grid make tangent and equal circles turn up too.
             const Circle c{std::round(pos(gen) * 8) / 8, std::round(pos(gen) * 8) / 8, std::round(rad(gen) * 8) / 8};
             cs.push_back(c);
             list += " (" + std::to_string(c.x) + ", " + std::to_string(c.y) + ", " + std::to_string(c.r) + ")";
-            circle(c.x, c.y, c.r);
+            refused = !e.insert(c) || refused;
         }
-        ASSERT_LE(arcs.iCA, static_cast<int>(kArcSlots));
-        if (arcs.iCA < iCAMAX) {  // a selection cut off by the limits has no exact outline
-            EXPECT_EQ(fault(cs), "") << "seed " << seed << ":" << list;
+        if (!refused) {  // a selection cut off by the limits has no exact outline
+            EXPECT_EQ(fault(cs, e.entries()), "") << "seed " << seed << ":" << list;
             ++checked;
         }
-        TearDown();
-        SetUp();
     }
+    // The seeds are fixed: a drop here means the limits began to refuse the selections.
     EXPECT_GT(checked, 300);
 }
 

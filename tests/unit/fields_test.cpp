@@ -8,6 +8,11 @@
 
 #include "exchange/fields.h"
 
+using exchange::readHex;
+using exchange::readInt;
+using exchange::readReal;
+using exchange::scanFields;
+
 namespace {
 
 struct RealCase {

@@ -1,10 +1,10 @@
-// fixture.h - a clean run for every unit test: all state as at program start, the result
-// stream and standard output captured in files of a private directory.
+// fixture.h - a private directory for each unit test, and the parts of a run that the
+// record filter, the envelope section and the trace writer work with: fresh settings,
+// and the result and the console on files of that directory.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -18,20 +18,14 @@
 #include <filesystem>
 #endif
 
-#include "envelope/envelope.h"
-#include "exchange/exchange.h"
-#include "exchange/stream.h"
-#include "run/run.h"
+#include "exchange/settings.h"
+#include "exchange/trace.h"
+#include "io/stream.h"
 
-class FilterTest : public testing::Test {
+class FileTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        sw = Switches{};
-        ex = ExchangeState{};
-        arcs = ArcTable{};
-        ioFaults = IoFaults{};
-        attachConsole();
 #ifdef _WIN32
         // No mkdtemp there; ctest runs every test in a process of its own, so the
         // process id keeps the name apart, and a directory left under it is stale.
@@ -43,18 +37,12 @@ protected:
         ASSERT_NE(mkdtemp(pattern), nullptr);
         dir_ = pattern;
 #endif
-        ASSERT_TRUE(openWrite(fpw, path("result").c_str()));
-        ASSERT_TRUE(openWrite(sout, path("stdout").c_str()));
     }
 
     void TearDown() override
     {
-        closeStream(fp);
-        closeStream(fpw);
-        closeStream(sout);
-        std::remove(path("input").c_str());
-        std::remove(path("result").c_str());
-        std::remove(path("stdout").c_str());
+        for (const char* name : {"input", "result", "stdout", "stderr"})
+            std::remove(path(name).c_str());
         rmdir(dir_.c_str());
     }
 
@@ -71,37 +59,48 @@ protected:
         return s.str();
     }
 
-    // What has been written into the result so far (the stream is closed for it).
-    std::string result()
-    {
-        closeStream(fpw);
-        return slurp(path("result"));
-    }
-
-    std::string console()
-    {
-        closeStream(sout);
-        return slurp(path("stdout"));
-    }
-
-    // Makes fp read the given bytes, as the exchange file would hold them.
-    void input(const std::string& bytes)
+    // Opens the stream on a file that holds the bytes, as the exchange file would.
+    void openInput(io::Stream& in, const std::string& bytes)
     {
         std::ofstream(path("input"), std::ios::binary) << bytes;
-        ASSERT_TRUE(openRead(fp, path("input").c_str()));
-    }
-
-    // Hands a full circle to the envelope as the dispatcher does.
-    int circle(double x, double y, double r)
-    {
-        ex.CX = x;
-        ex.CY = y;
-        ex.CR = r;
-        ex.HP = -2;
-        ++ex.iCi_cnt;
-        return CI_PRO(static_cast<unsigned>(ex.iCi_cnt - 1));
+        ASSERT_TRUE(in.openRead(path("input").c_str()));
     }
 
 private:
     std::string dir_;
+};
+
+class FilterTest : public FileTest {
+protected:
+    void SetUp() override
+    {
+        FileTest::SetUp();
+        ASSERT_TRUE(result.openWrite(path("result").c_str()));
+        ASSERT_TRUE(console.openWrite(path("stdout").c_str()));
+    }
+
+    void TearDown() override
+    {
+        input.close();
+        result.close();
+        console.close();
+        FileTest::TearDown();
+    }
+
+    // What has been written into the result so far (the stream is closed for it).
+    std::string resultText()
+    {
+        result.close();
+        return slurp(path("result"));
+    }
+
+    std::string consoleText()
+    {
+        console.close();
+        return slurp(path("stdout"));
+    }
+
+    exchange::Settings settings;
+    io::Stream input, result, console;
+    exchange::TraceWriter trace{settings, result, console};
 };

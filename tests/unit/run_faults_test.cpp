@@ -1,7 +1,6 @@
 // run_faults_test.cpp - whole runs in the test process with read faults injected through
 // the stream hook: the exchange file is read twice (to count it, then to filter it), and
-// a read error in either pass must keep the host's file and end with status 1. The run
-// ends the process, so it runs in a forked child (a POSIX death test).
+// a read error in either pass must keep the host's file and end with status 1.
 
 #include <gtest/gtest.h>
 
@@ -13,10 +12,7 @@
 #include <sstream>
 #include <string>
 
-#include "envelope/envelope.h"
-#include "exchange/exchange.h"
-#include "exchange/stream.h"
-#include "run/run.h"
+#include "run/context.h"
 
 #ifndef _WIN32
 namespace {
@@ -34,19 +30,27 @@ bool exists(const std::string& path)
     return access(path.c_str(), F_OK) == 0;
 }
 
-// The run in a child process, as fail() ends it; the files stay in dir for the parent.
-[[noreturn]] void runIn(const std::string& dir, long long readLimit)
+// One run in dir with the read budget, its standard error caught in a file outside dir.
+int runIn(const std::string& dir, long long readLimit, const std::string& errorsFile, std::string& errors)
 {
-    if (chdir(dir.c_str()) != 0)
-        std::_Exit(126);
-    sw = Switches{};
-    ex = ExchangeState{};
-    arcs = ArcTable{};
-    ioFaults = IoFaults{};
-    ioFaults.readLimit = readLimit;
-    char name[] = "sotowa";
-    char* argv[] = {name, nullptr};
-    std::exit(runFilter(1, argv));
+    char here[4096];
+    if (getcwd(here, sizeof here) == nullptr || chdir(dir.c_str()) != 0)
+        return 126;
+    std::FILE* err = std::fopen(errorsFile.c_str(), "wb");
+    if (err == nullptr)
+        return 126;
+    int status;
+    {
+        run::Context run;
+        run.faults.readLimit = readLimit;
+        run.errors.attachConsole(err);
+        char name[] = "sotowa";
+        char* argv[] = {name, nullptr};
+        status = run::runFilter(run, 1, argv);
+    }
+    std::fclose(err);
+    errors = slurp(errorsFile);
+    return chdir(here) == 0 ? status : 126;
 }
 
 struct ReadFaultCase {
@@ -77,9 +81,9 @@ TEST(RunFaults, AReadErrorInEitherPassKeepsTheExchangeFile)
         const std::string dir = pattern, exchange = dir + "/ROV_TEMP.TXT", scratch = dir + "/ROV_TEMP.$$$";
         std::ofstream(exchange, std::ios::binary) << input;
 
-        EXPECT_EXIT(runIn(dir, c.readLimit), testing::ExitedWithCode(c.status),
-                    c.status == 0 ? "^$" : "^Cannot read file: ROV_TEMP\\.TXT \r\n$")
-            << c.id;
+        std::string errors;
+        EXPECT_EQ(runIn(dir, c.readLimit, dir + ".stderr", errors), c.status) << c.id;
+        EXPECT_EQ(errors, c.status == 0 ? "" : "Cannot read file: ROV_TEMP.TXT \r\n") << c.id;
         const std::string left = slurp(exchange);
         if (c.resultBack) {
             EXPECT_NE(left, input) << c.id << ": the result did not come back";
@@ -91,6 +95,7 @@ TEST(RunFaults, AReadErrorInEitherPassKeepsTheExchangeFile)
         }
         std::remove(exchange.c_str());
         std::remove(scratch.c_str());
+        std::remove((dir + ".stderr").c_str());
         EXPECT_EQ(rmdir(dir.c_str()), 0) << c.id << ": other files were left";
     }
 }

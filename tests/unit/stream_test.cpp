@@ -1,23 +1,38 @@
 // stream_test.cpp - the record unit, the line-end translation and the formatted output.
 
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "fixture.h"
+#include "io/format.h"
 
 namespace {
 
-class StreamTest : public FilterTest {
+class StreamTest : public FileTest {
 protected:
     std::vector<std::string> records(const std::string& bytes)
     {
-        input(bytes);
+        io::Stream in;
+        openInput(in, bytes);
         std::vector<std::string> all;
-        Record r;
-        while (readRecord(fp, r))
+        io::Record r;
+        while (in.readRecord(r))
             all.emplace_back(r.text.data(), r.len);
         return all;
     }
+
+    // Writes through a fresh stream on a file; returns the bytes in the file.
+    template <typename Write> std::string written(Write write, io::Faults* faults = nullptr)
+    {
+        io::Stream out;
+        EXPECT_TRUE(out.openWrite(path("result").c_str(), faults));
+        write(out);
+        closed = out.close();
+        return slurp(path("result"));
+    }
+
+    bool closed = false;
 };
 
 TEST_F(StreamTest, ReadsCrLfAsOneLineFeedAndKeepsALoneCr)
@@ -59,27 +74,37 @@ TEST_F(StreamTest, KeepsNulBytesAndFindsCrLfAcrossABufferRefill)
 
 TEST_F(StreamTest, WritesEveryLineFeedAsCrLf)
 {
-    put(fpw, "a\nb\r\n", 5);
-    put(fpw, std::string("c\0d\n", 4).data(), 4);
-    EXPECT_EQ(result(), std::string("a\r\nb\r\r\nc\0d\r\n", 12));
+    const std::string bytes = written([](io::Stream& out) {
+        out.put("a\nb\r\n", 5);
+        out.put(std::string("c\0d\n", 4).data(), 4);
+    });
+    EXPECT_EQ(bytes, std::string("a\r\nb\r\r\nc\0d\r\n", 12));
 }
 
 TEST_F(StreamTest, FormatsLikePrintf)
 {
-    putf(fpw, "%d|%u|%x|%s|%%|%.2f|%.0f|%.12f|%.6f\n", {-5, 50000u, -1, "s", 0.125, 2.5, -0.0, 1.0 / 3});
-    putf(fpw, "%.1f %.3f %.9f %.4f %x\n", {1e22, -1e-9, 359.9999999994, std::nan(""), 20});
-    EXPECT_EQ(result(),
+    const std::string bytes = written([](io::Stream& out) {
+        io::putf(out, "%d|%u|%x|%s|%%|%.2f|%.0f|%.12f|%.6f\n", {-5, 50000u, -1, "s", 0.125, 2.5, -0.0, 1.0 / 3});
+        io::putf(out, "%.1f %.3f %.9f %.4f %x\n", {1e22, -1e-9, 359.9999999994, std::nan(""), 20});
+    });
+    EXPECT_EQ(bytes,
               "-5|50000|ffffffff|s|%|0.12|2|-0.000000000000|0.333333\r\n"
               "10000000000000000000000.0 -0.000 359.999999999 nan 14\r\n");
 }
 
 TEST_F(StreamTest, AFailedWriteIsRememberedUntilTheClose)
 {
-    ioFaults.writeLimit = 10;
-    put(fpw, std::string(kStreamBuffer * 2, 'x').data(), kStreamBuffer * 2);
-    EXPECT_TRUE(fpw.failed);
-    EXPECT_FALSE(closeStream(fpw));
-    EXPECT_EQ(result().size(), 10u);
+    io::Faults faults;
+    faults.writeLimit = 10;
+    const std::string bytes = written(
+        [](io::Stream& out) {
+            const std::string big(kStreamBuffer * 2, 'x');
+            out.put(big.data(), big.size());
+            EXPECT_TRUE(out.failed());
+        },
+        &faults);
+    EXPECT_FALSE(closed);
+    EXPECT_EQ(bytes.size(), 10u);
 }
 
 }  // namespace

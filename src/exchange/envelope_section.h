@@ -1,0 +1,23 @@
+// envelope_section.h - the envelope in the result: a pen colour and a line type record, then
+// one record for every entry of the envelope that has something visible.
+#pragma once
+
+#include <span>
+
+#include "envelope/entry.h"
+#include "exchange/attributes.h"
+#include "exchange/settings.h"
+#include "exchange/trace.h"
+#include "io/stream.h"
+
+namespace exchange {
+
+// The envelope's pen records carry a blank before the line end, the trailer's do not: a
+// reader of the result finds where the envelope begins by it.
+void writePen(io::Stream& out, int colour);
+void writeLineType(io::Stream& out, int type);
+
+void writeEnvelope(io::Stream& out, std::span<const envelope::Entry> entries, const Attributes& attributes,
+                   const Settings& settings, TraceWriter& trace);
+
+}  // namespace exchange

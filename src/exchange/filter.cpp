@@ -1,0 +1,102 @@
+// filter.cpp - the record loop and the gate through which full circles reach the envelope.
+
+#include "exchange/filter.h"
+
+#include "exchange/envelope_section.h"
+#include "exchange/texts.h"
+#include "io/format.h"
+
+namespace exchange {
+
+RecordFilter::RecordFilter(const Settings& settings, TraceWriter& trace)
+    : settings_(settings),
+      trace_(trace),
+      envelope_(settings.limits)
+{
+}
+
+// True when the circle's record is to be copied: it is an arc, it cannot be placed, or the
+// envelope refused it at a limit, with a notice in the result ahead of the record.
+bool RecordFilter::takeCircle(const char* fields, unsigned index, io::Stream& out)
+{
+    const CircleRead read = readCircle(fields, circle_);
+    ++circleRecords_;
+    trace_.circleRecordRead();
+    if (read != CircleRead::FullCircle)
+        return true;
+    trace_.circleArrived(index, circleRecords_, circle_);
+    if (envelope_.empty()) {
+        attributes_.firstCirclePenColour = attributes_.penColour.current;
+        attributes_.firstCircleLineType = attributes_.lineType.current;
+    } else if (envelope_.full()) {
+        io::putf(out, "h# %s(%d)\n", {kEnvelopeLimit, static_cast<int>(envelope_.entries().size())});
+        return true;
+    } else if (circleRecords_ > settings_.maxCircleRecords) {
+        io::putf(out, "h# %s(%d)\n", {kEnvelopeLimit, circleRecords_});
+        return true;
+    }
+    envelope_.insert({circle_.x, circle_.y, circle_.r}, &trace_);
+    return false;
+}
+
+// Handles the first (or only) piece of a line; true when it is to be copied.
+bool RecordFilter::dispatch(const io::Record& rec, unsigned index, io::Stream& out)
+{
+    const char* t = rec.text.data();
+    const RecordKind kind = classify(t);
+    switch (kind) {
+    case RecordKind::ProcessingMark:
+        if (settings_.copyThrough)
+            out.put("hd\n");
+        return false;
+    case RecordKind::Scales:
+    case RecordKind::TextTable:
+        return false;
+    case RecordKind::Comment:
+    case RecordKind::Z:
+    case RecordKind::Bz:
+        return true;
+    case RecordKind::Circle:
+        return takeCircle(t + 2, index, out) && settings_.copyThrough;
+    default:
+        readAttribute(kind, t, attributes_);
+        return settings_.copyThrough;
+    }
+}
+
+void RecordFilter::filterRecords(io::Stream& in, io::Stream& out, unsigned limit)
+{
+    io::Record rec;
+    // A line longer than a record arrives in pieces. The pieces after the first are the
+    // rest of that line, not records of their own: they follow its first piece into the
+    // result or out of it.
+    bool rest = false;
+    bool copyLine = false;
+    bool openLine = false;  // what was copied last has no line end yet
+    for (unsigned i = 0; i != limit; ++i) {
+        if (!in.readRecord(rec))
+            break;
+        if (!rest)
+            copyLine = dispatch(rec, i, out);
+        if (copyLine) {
+            out.put(rec.text.data(), rec.len);
+            openLine = !rec.ended();
+        }
+        rest = !rec.ended();
+    }
+    // A last line without a line end still ends before the envelope begins.
+    if (openLine)
+        out.put("\n");
+}
+
+void RecordFilter::writeEnvelope(io::Stream& out)
+{
+    exchange::writeEnvelope(out, envelope_.entries(), attributes_, settings_, trace_);
+}
+
+void RecordFilter::writeAttributeTrailer(io::Stream& out) const
+{
+    exchange::writeAttributeTrailer(out, attributes_);
+}
+
+}  // namespace exchange

@@ -1,0 +1,42 @@
+// filter.h - the one pass over the exchange file: every record is copied, replaced or dropped
+// by its first characters, the attribute records are tracked, and every full circle goes to
+// the envelope the moment it is read.
+#pragma once
+
+#include "envelope/envelope.h"
+#include "exchange/attributes.h"
+#include "exchange/record.h"
+#include "exchange/settings.h"
+#include "exchange/trace.h"
+#include "io/stream.h"
+
+namespace exchange {
+
+class RecordFilter {
+public:
+    RecordFilter(const Settings& settings, TraceWriter& trace);
+
+    // Reads records until the input ends or limit records have been read, and writes what is
+    // copied to out.
+    void filterRecords(io::Stream& in, io::Stream& out, unsigned limit);
+    // The envelope section and the attribute trailer, once the records are read.
+    void writeEnvelope(io::Stream& out);
+    void writeAttributeTrailer(io::Stream& out) const;
+
+    const Attributes& attributes() const { return attributes_; }
+    const envelope::Envelope& envelope() const { return envelope_; }
+    int circleRecords() const { return circleRecords_; }
+
+private:
+    bool dispatch(const io::Record& rec, unsigned index, io::Stream& out);
+    bool takeCircle(const char* fields, unsigned index, io::Stream& out);
+
+    const Settings& settings_;
+    TraceWriter& trace_;
+    Attributes attributes_;
+    CircleFields circle_;
+    int circleRecords_ = 0;  // "ci" records read, arcs included
+    envelope::Envelope envelope_;
+};
+
+}  // namespace exchange

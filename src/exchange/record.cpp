@@ -1,0 +1,97 @@
+// record.cpp - the kinds of record and the reading of circle records.
+
+#include "exchange/record.h"
+
+#include <cmath>
+
+#include "exchange/fields.h"
+#include "sotowa_limits.h"
+
+namespace exchange {
+
+RecordKind classify(const char* t)
+{
+    switch (t[0]) {
+    case 'h':
+        if (t[1] == 'q')
+            return RecordKind::ProcessingMark;
+        if (t[1] == 's')
+            return RecordKind::Scales;
+        if (t[1] == 'c')
+            return RecordKind::TextTable;
+        break;
+    case '#':
+        return RecordKind::Comment;
+    case 'z':
+        return RecordKind::Z;
+    case 'b':
+        if (t[1] == 'z')
+            return RecordKind::Bz;
+        break;
+    case 'c':
+        if (t[1] == 'n')
+            return t[2] == '0' ? RecordKind::FreeTextSize : RecordKind::TextKind;
+        if (t[1] == 'i')
+            return RecordKind::Circle;
+        break;
+    case 'l':
+        if (t[1] == 'g')
+            return RecordKind::LayerGroup;
+        if (t[1] == 'y')
+            return RecordKind::Layer;
+        if (t[1] == 't')
+            return RecordKind::LineType;
+        if (t[1] == 'c')
+            return RecordKind::PenColour;
+        break;
+    default:
+        break;
+    }
+    return RecordKind::Other;
+}
+
+int countBlanks(const char* text)
+{
+    int count = 0;
+    for (int n = 0; text[n] != '\0';) {
+        if (text[n] == ' ')
+            ++count;
+        ++n;
+        if (n == kBlankScanMax || text[n] == '\r' || text[n] == '\n')
+            break;
+    }
+    return count;
+}
+
+namespace {
+
+// Reads fields one after the other until one does not parse, and counts those read.
+template <typename... Fields> int countedScan(const char* p, Fields&... fields)
+{
+    int n = 0;
+    (void)(((p = readField(p, fields)) != nullptr && ++n > 0) && ...);
+    return n;
+}
+
+}  // namespace
+
+CircleRead readCircle(const char* fields, CircleFields& f)
+{
+    if (countBlanks(fields) == 3) {
+        f.numbersRead = countedScan(fields, f.x, f.y, f.r);
+        f.flatness = -2;
+    } else {
+        f.numbersRead = countedScan(fields, f.x, f.y, f.r, f.start, f.end, f.flatness, f.tilt);
+    }
+    if (!(f.flatness < 0))
+        return CircleRead::Arc;
+    f.flatness = 1;
+    f.start = 0;
+    f.end = 0;
+    f.tilt = 0;
+    if (!std::isfinite(f.x) || !std::isfinite(f.y) || !std::isfinite(f.r))
+        return CircleRead::Unplaceable;
+    return CircleRead::FullCircle;
+}
+
+}  // namespace exchange

@@ -1,0 +1,86 @@
+// stream.h - the filter's byte streams: buffered files and console with their own line ends.
+//
+// The host's platform ends a line with CR LF and reads its files back expecting that. The
+// streams open every file as bytes and translate themselves: CR LF becomes LF on reading
+// and every LF written goes out as CR LF, on every platform alike, so the Linux and the
+// Windows builds read the same records and write the same bytes.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdio>
+#include <memory>
+
+#include "sotowa_limits.h"
+
+namespace io {
+
+// Test hook, in the manner of a fault-injecting file system: once a file opened for writing
+// has been handed writeLimit bytes, its writes fail as on a full disk; readFails makes reads
+// fail, and so do reads past readLimit bytes in all, counted over every stream that shares
+// the hook. Tests set it; the filter never does.
+struct Faults {
+    long long writeLimit = -1;
+    bool readFails = false;
+    long long readLimit = -1;
+};
+
+// One line of the exchange file as one bounded read yields it (see kRecordUnit): the bytes
+// up to and including the next line feed, at most kRecordUnit of them, zero-terminated.
+// Bytes are kept as read, NUL bytes included, so len and not the zero ends the record.
+struct Record {
+    std::array<char, kRecordBuffer> text{};
+    std::size_t len = 0;
+    bool ended() const { return len > 0 && text[len - 1] == '\n'; }
+};
+
+class Stream {
+public:
+    Stream() = default;
+    Stream(const Stream&) = delete;
+    Stream& operator=(const Stream&) = delete;
+    ~Stream() { close(); }
+
+    // Standard output or error: written through at every call.
+    void attachConsole(std::FILE* f);
+    // A stream on stdin or another file opened elsewhere, for reading.
+    void attachInput(std::FILE* f);
+    bool openRead(const char* name, Faults* faults = nullptr) { return open(name, false, faults); }
+    bool openWrite(const char* name, Faults* faults = nullptr) { return open(name, true, faults); }
+    // Flushes, on request forces the bytes to the disk, and closes; false if anything written
+    // or read through the stream since it was opened failed, the close included. A console
+    // stream is flushed and stays attached.
+    bool close(bool sync = false);
+
+    bool isOpen() const { return file_ != nullptr; }
+    bool failed() const { return failed_; }
+
+    // Reads the next record; false at the end of the input (or on a read error, which the
+    // stream remembers).
+    bool readRecord(Record& r);
+
+    // Writes bytes, every LF as CR LF. Nothing happens on a stream not open for writing.
+    void put(const char* bytes, std::size_t n);
+    void put(const char* text);
+
+private:
+    bool open(const char* name, bool writing, Faults* faults);
+    void reset(std::FILE* f, bool writing, bool console, Faults* faults);
+    void flush();
+    bool refill();
+    bool overReadLimit(std::size_t n);
+    void putRaw(const char* bytes, std::size_t n);
+
+    std::FILE* file_ = nullptr;
+    Faults* faults_ = nullptr;
+    bool failed_ = false;    // a read, write or flush went wrong; sticky until reopened
+    bool writing_ = false;   // opened for writing: buf_ holds bytes waiting to go out
+    bool console_ = false;   // standard output or error: flushed after every write
+    bool owned_ = false;     // opened here, so closed here
+    long long written_ = 0;  // bytes handed to the file, for the fault hook
+    std::size_t pos_ = 0;    // read side: next byte in buf_
+    std::size_t len_ = 0;    // read side: bytes in buf_; write side: bytes waiting
+    std::unique_ptr<char[]> buf_;
+};
+
+}  // namespace io
