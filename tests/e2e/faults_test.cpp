@@ -80,8 +80,9 @@ TEST_F(Faults, AFullDiskLeavesTheExchangeFileAsTheHostWroteIt)
     const Left original{kDrawing};
     const FaultCase cases[] = {
         full("nothing fits", 0, {}, {{"ROV_TEMP.TXT", original}, {"ROV_TEMP.$$$", {""}}}),
-        // The line count copies the input into the scratch file first.
-        full("full while counting", 20, {}, {{"ROV_TEMP.TXT", original}, {"ROV_TEMP.$$$", {kDrawing, true}}}),
+        // The records are counted while they are filtered: the first bytes written are the
+        // result's.
+        full("full at the first bytes", 20, {}, {{"ROV_TEMP.TXT", original}, {"ROV_TEMP.$$$", {result, true}}}),
         full("full while writing the result", kDrawing.size() + 8, {},
              {{"ROV_TEMP.TXT", original}, {"ROV_TEMP.$$$", {result, true}}}),
         // The last bytes go out only when the scratch file is closed.

@@ -134,6 +134,13 @@ TEST(Protocol, AStrandedDrawingComesBackAndTheHostsNameIsNeverTaken)
          .status = 0,
          .err = recovered("ROV_x2x2.$$"),
          .files = {{"ROV_TEMP.TXT", {result}}}},
+        // The drawing moving on to the second step's name leaves the first one empty: a
+        // file under the second beside one under the first is a leftover.
+        {.id = "both step names hold a file",
+         .lay = files({{"ROV_x2x2.$$", kDrawing}, {"ROV_x2x2.$$$", stale}}),
+         .status = 0,
+         .err = recovered("ROV_x2x2.$$"),
+         .files = {{"ROV_TEMP.TXT", {result}}, {"ROV_x2x2.$$$", {stale}}}},
         // Beside the host's file a step name is an old leftover, not a drawing to bring back.
         {.id = "ROV_x2x2.$$$ beside the host's file",
          .lay = files({{"ROV_TEMP.TXT", kDrawing}, {"ROV_x2x2.$$$", stale}}),
@@ -238,10 +245,11 @@ TEST_P(KilledAtSystemCall, LeavesTheDrawingWhereTheHostOrTheNextRunFindsIt)
 INSTANTIATE_TEST_SUITE_P(StartingNames, KilledAtSystemCall, testing::Values("ROV_TEMP.TXT", "rov_temp.txt"),
                          [](const testing::TestParamInfo<const char*>& info) { return e2e::testName(info.param); });
 
-// A directory lock held by this process, as a run of the filter holds it.
+// A directory lock held by this process, as a run of the filter holds it. The filter must
+// not inherit the descriptor: the lock would stay with its copy once this one is closed.
 class DirectoryLock {
 public:
-    explicit DirectoryLock(const std::string& dir) : fd_(open(dir.c_str(), O_RDONLY | O_DIRECTORY))
+    explicit DirectoryLock(const std::string& dir) : fd_(open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
     {
         if (fd_ < 0 || flock(fd_, LOCK_EX) != 0)
             ADD_FAILURE() << "cannot lock " << dir;
