@@ -1,16 +1,67 @@
 // files.h - the file operations of the host protocol that differ between platforms.
 #pragma once
 
+#include <chrono>
+
 namespace io {
 
+using Clock = std::chrono::steady_clock;
+
+// A standard stream closed at the start would hand its descriptor to the next file opened,
+// and the console's lines would land in that file: each closed one is opened on the null
+// device. Called before anything else is opened; false if the null device cannot be had.
+bool makeStandardStreamsValid();
+
 bool canOpenForReading(const char* name);
-// Without emptying it.
-bool canOpenForWriting(const char* name);
+// Without emptying it. On Windows a file that another program holds open is tried again
+// until giveUpAt; a read-only file fails at once.
+bool canOpenForWriting(const char* name, Clock::time_point giveUpAt);
 bool renameFile(const char* from, const char* to);
-// Puts from in the place of to in one step, to's permissions kept.
-bool replaceFile(const char* from, const char* to);
-// Whether names are looked up without case and the file is stored spelt exactly as name.
-// Where case counts, a lookup finds only that spelling anyway, so the answer is false.
+// Puts from in the place of to in one step, to's permissions kept. On Windows a file that
+// another program holds open is tried again until giveUpAt.
+bool replaceFile(const char* from, const char* to, Clock::time_point giveUpAt);
+// Whether the current directory holds an entry spelt exactly as name. Where names are
+// looked up without case, the entry may be found under name but stored spelt otherwise.
 bool storedAs(const char* name);
+// Entries of any kind; a symbolic link is not followed.
+bool entryExists(const char* name);
+bool isRegularFile(const char* name);
+// A symbolic link is followed.
+bool isDirectory(const char* name);
+// Opens name for writing as a file of its own, emptied, and returns its descriptor (-1 when
+// it cannot be had). A symbolic link or a second name of another file under name is
+// removed, never written through, and a new file is created exclusively. A file of its own
+// already there is written in place, so that a directory that is not writable still takes
+// the bytes; one that cannot be opened for writing is refused and left as it is.
+int openOwnFile(const char* name);
+
+// One run at a time in the current directory: an advisory lock that the system lets go of
+// when the process ends, however it ends, and that leaves no file behind.
+class DirectoryLock {
+public:
+    enum class Outcome {
+        Held,
+        Busy,         // another run held it throughout the wait
+        Unavailable,  // not to be had here, for lack of permission say: the run goes on without
+    };
+    DirectoryLock() = default;
+    DirectoryLock(const DirectoryLock&) = delete;
+    DirectoryLock& operator=(const DirectoryLock&) = delete;
+    ~DirectoryLock();
+
+    // Waits up to patience for a run that holds the lock to let go.
+    Outcome lock(std::chrono::milliseconds patience);
+    // Forces the directory's entries to the disk, so that a rename into it survives a power
+    // cut (POSIX; Windows writes the rename through itself).
+    bool syncEntries();
+
+private:
+#ifdef _WIN32
+    void* mutex_ = nullptr;
+    bool held_ = false;
+#else
+    int fd_ = -1;  // the directory, locked or not
+#endif
+};
 
 }  // namespace io

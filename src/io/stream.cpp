@@ -8,21 +8,131 @@
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
+#include <sys/stat.h>
 #else
+#include <fcntl.h>
 #include <unistd.h>
 #endif
 
+#include <cerrno>
+
 namespace io {
 
-void Stream::reset(std::FILE* f, bool writing, bool console, Faults* faults)
+namespace {
+
+// The descriptor calls of the platform, retried where a signal interrupts them.
+#ifdef _WIN32
+int openFile(const char* name, bool writing)
 {
-    file_ = f;
+    const int flags = writing ? _O_WRONLY | _O_CREAT | _O_TRUNC : _O_RDONLY;
+    return _open(name, flags | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
+}
+long long readSome(int fd, char* bytes, std::size_t n)
+{
+    return _read(fd, bytes, static_cast<unsigned>(n));
+}
+long long writeSome(int fd, const char* bytes, std::size_t n)
+{
+    return _write(fd, bytes, static_cast<unsigned>(n));
+}
+bool syncFile(int fd)
+{
+    return _commit(fd) == 0;
+}
+bool closeFile(int fd)
+{
+    return _close(fd) == 0;
+}
+bool seekToStart(int fd, bool empty)
+{
+    return (!empty || _chsize(fd, 0) == 0) && _lseeki64(fd, 0, SEEK_SET) == 0;
+}
+void startWriteBack(int, long long, std::size_t) {}
+#else
+int openFile(const char* name, bool writing)
+{
+    const int flags = writing ? O_WRONLY | O_CREAT | O_TRUNC : O_RDONLY;
+    int fd;
+    while ((fd = ::open(name, flags | O_CLOEXEC, 0666)) < 0 && errno == EINTR) {}
+    return fd;
+}
+long long readSome(int fd, char* bytes, std::size_t n)
+{
+    ssize_t k;
+    while ((k = ::read(fd, bytes, n)) < 0 && errno == EINTR) {}
+    return k;
+}
+long long writeSome(int fd, const char* bytes, std::size_t n)
+{
+    ssize_t k;
+    while ((k = ::write(fd, bytes, n)) < 0 && errno == EINTR) {}
+    return k;
+}
+bool syncFile(int fd)
+{
+    return ::fsync(fd) == 0;
+}
+bool closeFile(int fd)
+{
+    // Not retried: after EINTR the descriptor is gone on Linux.
+    return ::close(fd) == 0;
+}
+bool seekToStart(int fd, bool empty)
+{
+    return (!empty || ::ftruncate(fd, 0) == 0) && ::lseek(fd, 0, SEEK_SET) == 0;
+}
+void startWriteBack([[maybe_unused]] int fd, [[maybe_unused]] long long offset, [[maybe_unused]] std::size_t n)
+{
+#ifdef SYNC_FILE_RANGE_WRITE
+    // Only a hint: a write that fails on its way to the disk fails the forced write too.
+    (void)::sync_file_range(fd, offset, static_cast<off_t>(n), SYNC_FILE_RANGE_WRITE);
+#endif
+}
+#endif
+
+// Early write-back starts a piece of this many bytes at a time: the file system allocates
+// and sends each piece as a whole. Measured with tools/bench-filter, pieces of 0.5 to 2 MiB
+// did best; each 64 KiB block on its own was slower than no early write-back at all.
+constexpr long long kWriteBackPiece = 1 << 20;
+
+bool writeAll(int fd, const char* bytes, std::size_t n)
+{
+    while (n > 0) {
+        const long long k = writeSome(fd, bytes, n);
+        if (k <= 0)
+            return false;
+        bytes += k;
+        n -= static_cast<std::size_t>(k);
+    }
+    return true;
+}
+
+// The descriptor of a standard stream, switched to bytes: on Windows the C library would
+// otherwise add a CR of its own before every LF, and drop the CR of every CR LF read.
+int binaryDescriptor(std::FILE* f)
+{
+#ifdef _WIN32
+    _setmode(_fileno(f), _O_BINARY);
+    return _fileno(f);
+#else
+    return fileno(f);
+#endif
+}
+
+}  // namespace
+
+void Stream::reset(int fd, bool writing, bool console, Faults* faults)
+{
+    fd_ = fd;
     faults_ = faults;
     failed_ = false;
     writing_ = writing;
     console_ = console;
     owned_ = false;
+    writeBackEarly_ = false;
     written_ = 0;
+    writtenBack_ = 0;
+    records_ = 0;
     pos_ = 0;
     len_ = 0;
     if (!buf_)
@@ -31,27 +141,33 @@ void Stream::reset(std::FILE* f, bool writing, bool console, Faults* faults)
 
 void Stream::attachConsole(std::FILE* f)
 {
-#ifdef _WIN32
-    // The console streams would otherwise add a CR of their own before every LF.
-    _setmode(_fileno(f), _O_BINARY);
-#endif
-    reset(f, true, true, nullptr);
+    // Whatever the C library holds for the stream goes out first; from here on the stream
+    // writes to the descriptor itself.
+    (void)std::fflush(f);
+    reset(binaryDescriptor(f), true, true, nullptr);
 }
 
 void Stream::attachInput(std::FILE* f)
 {
-    reset(f, false, false, nullptr);
+    reset(binaryDescriptor(f), false, false, nullptr);
 }
 
 bool Stream::open(const char* name, bool writing, Faults* faults)
 {
     close();
-    std::FILE* f = std::fopen(name, writing ? "wb" : "rb");
-    if (f == nullptr)
+    const int fd = openFile(name, writing);
+    if (fd < 0)
         return false;
-    reset(f, writing, false, faults);
+    reset(fd, writing, false, faults);
     owned_ = true;
     return true;
+}
+
+void Stream::adoptForWriting(int descriptor, Faults* faults)
+{
+    close();
+    reset(descriptor, true, false, faults);
+    owned_ = true;
 }
 
 void Stream::flush()
@@ -64,39 +180,45 @@ void Stream::flush()
         n = static_cast<std::size_t>(faults_->writeLimit - written_);
         failed_ = true;
     }
-    if (std::fwrite(buf_.get(), 1, n, file_) != n)
+    if (!writeAll(fd_, buf_.get(), n))
         failed_ = true;
     written_ += static_cast<long long>(n);
-    if (console_ && std::fflush(file_) != 0)
+    if (writeBackEarly_ && !failed_ && written_ - writtenBack_ >= kWriteBackPiece) {
+        startWriteBack(fd_, writtenBack_, static_cast<std::size_t>(written_ - writtenBack_));
+        writtenBack_ = written_;
+    }
+}
+
+bool Stream::rewind()
+{
+    if (fd_ < 0 || console_)
+        return false;
+    pos_ = 0;
+    len_ = 0;
+    written_ = 0;
+    writtenBack_ = 0;
+    records_ = 0;
+    if (!seekToStart(fd_, writing_))
         failed_ = true;
+    return !failed_;
 }
 
 bool Stream::close(bool sync)
 {
-    if (file_ == nullptr)
+    if (fd_ < 0)
         return !failed_;
-    if (writing_) {
+    if (writing_)
         flush();
-        if (std::fflush(file_) != 0)
-            failed_ = true;
-    }
     if (!owned_) {
         if (!console_)
-            file_ = nullptr;
+            fd_ = -1;
         return !failed_;
     }
-    if (sync && !failed_) {
-#ifdef _WIN32
-        if (_commit(_fileno(file_)) != 0)
-            failed_ = true;
-#else
-        if (fsync(fileno(file_)) != 0)
-            failed_ = true;
-#endif
-    }
-    if (std::fclose(file_) != 0)
+    if (sync && !failed_ && !syncFile(fd_))
         failed_ = true;
-    file_ = nullptr;
+    if (!closeFile(fd_))
+        failed_ = true;
+    fd_ = -1;
     return !failed_;
 }
 
@@ -116,22 +238,18 @@ bool Stream::overReadLimit(std::size_t n)
 // Loads the next part of the input into an emptied buffer; false at the end or on an error.
 bool Stream::refill()
 {
-    if (failed_ || file_ == nullptr || writing_)
+    if (failed_ || fd_ < 0 || writing_)
         return false;
     const bool readFails = faults_ != nullptr && faults_->readFails;
     pos_ = 0;
-    len_ = std::fread(buf_.get(), 1, kStreamBuffer, file_);
-    if (len_ == 0) {
-        if (std::ferror(file_) || readFails)
-            failed_ = true;
-        return false;
-    }
-    if (readFails || overReadLimit(len_)) {
+    len_ = 0;
+    const long long got = readSome(fd_, buf_.get(), kStreamBuffer);
+    if (got < 0 || readFails || (got > 0 && overReadLimit(static_cast<std::size_t>(got)))) {
         failed_ = true;
-        len_ = 0;
         return false;
     }
-    return true;
+    len_ = static_cast<std::size_t>(got);
+    return got > 0;
 }
 
 bool Stream::readRecord(Record& r)
@@ -140,32 +258,46 @@ bool Stream::readRecord(Record& r)
     while (n < kRecordUnit) {
         if (pos_ == len_ && !refill())
             break;
-        // Take the bytes up to the next CR or LF in one go.
         const char* p = buf_.get() + pos_;
-        const std::size_t avail = std::min(len_ - pos_, kRecordUnit - n);
-        const void* lf = std::memchr(p, '\n', avail);
-        std::size_t k = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - p) : avail;
-        if (const void* cr = std::memchr(p, '\r', k))
-            k = static_cast<std::size_t>(static_cast<const char*>(cr) - p);
-        std::memcpy(r.text.data() + n, p, k);
-        n += k;
-        pos_ += k;
-        if (k == avail)
-            continue;
-        char c = buf_[pos_++];
-        // A CR LF pair is one line feed; a CR on its own is an ordinary byte. The pair may
-        // straddle a buffer refill, so the CR is only judged once the next byte is known.
-        if (c == '\r' && (pos_ < len_ || refill()) && buf_[pos_] == '\n') {
-            ++pos_;
-            c = '\n';
+        const std::size_t left = len_ - pos_;
+        const std::size_t room = std::min(left, kRecordUnit - n);
+        // A CR LF pair is one line feed and a CR on its own an ordinary byte, so only the
+        // line feed is looked for, one byte past the record's room: a CR in its last place
+        // and the LF behind it still end the line there.
+        if (const void* lf = std::memchr(p, '\n', std::min(left, room + 1))) {
+            const auto k = static_cast<std::size_t>(static_cast<const char*>(lf) - p);
+            const bool pair = k > 0 && p[k - 1] == '\r';
+            if (pair || k < room) {
+                const std::size_t bytes = pair ? k - 1 : k;
+                std::memcpy(r.text.data() + n, p, bytes);
+                n += bytes;
+                r.text[n++] = '\n';
+                pos_ += k + 1;
+                break;
+            }
         }
-        r.text[n++] = c;
-        if (c == '\n')
-            break;
+        // No line end within reach. A CR at the end of the buffer is judged once the next
+        // byte is known: the pair may straddle a refill.
+        const bool crAtEnd = room == left && p[room - 1] == '\r';
+        const std::size_t bytes = crAtEnd ? room - 1 : room;
+        std::memcpy(r.text.data() + n, p, bytes);
+        n += bytes;
+        pos_ += room;
+        if (crAtEnd) {
+            if (refill() && buf_[0] == '\n') {
+                pos_ = 1;
+                r.text[n++] = '\n';
+                break;
+            }
+            r.text[n++] = '\r';
+        }
     }
     r.text[n] = '\0';
     r.len = n;
-    return n > 0;
+    if (n == 0)
+        return false;
+    ++records_;
+    return true;
 }
 
 void Stream::putRaw(const char* bytes, std::size_t n)
@@ -184,7 +316,7 @@ void Stream::putRaw(const char* bytes, std::size_t n)
 
 void Stream::put(const char* bytes, std::size_t n)
 {
-    if (file_ == nullptr || !writing_)
+    if (fd_ < 0 || !writing_)
         return;
     while (n > 0) {
         const void* lf = std::memchr(bytes, '\n', n);

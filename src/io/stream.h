@@ -34,6 +34,8 @@ struct Record {
     bool ended() const { return len > 0 && text[len - 1] == '\n'; }
 };
 
+// The files are read and written through their descriptors in whole buffers, with no
+// buffer of the C library underneath: each full buffer is one system call.
 class Stream {
 public:
     Stream() = default;
@@ -46,18 +48,31 @@ public:
     // A stream on stdin or another file opened elsewhere, for reading.
     void attachInput(std::FILE* f);
     bool openRead(const char* name, Faults* faults = nullptr) { return open(name, false, faults); }
+    // Creates the file or empties it.
     bool openWrite(const char* name, Faults* faults = nullptr) { return open(name, true, faults); }
+    // Writes into a file opened for writing elsewhere (see io::openOwnFile); the stream closes it.
+    void adoptForWriting(int descriptor, Faults* faults = nullptr);
+    // For a file that close(true) will force to the disk: the bytes written start on their
+    // way to the disk a piece at a time, where the platform allows, so that they go out
+    // while the rest is made and the forced write at the end has little left to wait for.
+    void writeBackEarly() { writeBackEarly_ = true; }
+    // Starts over at the file's beginning: a read stream reads it again, a write stream
+    // drops all it was handed and empties the file. False if that fails, which the stream
+    // remembers like any other failure.
+    bool rewind();
     // Flushes, on request forces the bytes to the disk, and closes; false if anything written
     // or read through the stream since it was opened failed, the close included. A console
     // stream is flushed and stays attached.
     bool close(bool sync = false);
 
-    bool isOpen() const { return file_ != nullptr; }
+    bool isOpen() const { return fd_ >= 0; }
     bool failed() const { return failed_; }
 
     // Reads the next record; false at the end of the input (or on a read error, which the
     // stream remembers).
     bool readRecord(Record& r);
+    // The records read since the stream was opened or rewound.
+    unsigned recordsRead() const { return records_; }
 
     // Writes bytes, every LF as CR LF. Nothing happens on a stream not open for writing.
     void put(const char* bytes, std::size_t n);
@@ -65,21 +80,24 @@ public:
 
 private:
     bool open(const char* name, bool writing, Faults* faults);
-    void reset(std::FILE* f, bool writing, bool console, Faults* faults);
+    void reset(int fd, bool writing, bool console, Faults* faults);
     void flush();
     bool refill();
     bool overReadLimit(std::size_t n);
     void putRaw(const char* bytes, std::size_t n);
 
-    std::FILE* file_ = nullptr;
+    int fd_ = -1;
     Faults* faults_ = nullptr;
-    bool failed_ = false;    // a read, write or flush went wrong; sticky until reopened
-    bool writing_ = false;   // opened for writing: buf_ holds bytes waiting to go out
-    bool console_ = false;   // standard output or error: flushed after every write
-    bool owned_ = false;     // opened here, so closed here
-    long long written_ = 0;  // bytes handed to the file, for the fault hook
-    std::size_t pos_ = 0;    // read side: next byte in buf_
-    std::size_t len_ = 0;    // read side: bytes in buf_; write side: bytes waiting
+    bool failed_ = false;          // a read, write or flush went wrong; sticky until reopened
+    bool writing_ = false;         // opened for writing: buf_ holds bytes waiting to go out
+    bool console_ = false;         // standard output or error: flushed after every write
+    bool owned_ = false;           // opened here, so closed here
+    bool writeBackEarly_ = false;  // see writeBackEarly()
+    long long written_ = 0;        // bytes handed to the file
+    long long writtenBack_ = 0;    // of which early write-back has been started for these
+    unsigned records_ = 0;         // records read
+    std::size_t pos_ = 0;          // read side: next byte in buf_
+    std::size_t len_ = 0;          // read side: bytes in buf_; write side: bytes waiting
     std::unique_ptr<char[]> buf_;
 };
 

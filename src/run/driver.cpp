@@ -1,11 +1,12 @@
-// driver.cpp - the run: bring the exchange file under its name, count it, filter it into
-// the scratch file, and put the result in its place.
+// driver.cpp - the run: take the directory for this run alone, bring the exchange file
+// under its name, filter it into the scratch file, and put the result in its place.
 //
 // The host replaces the user's selection by whatever the exchange file holds once the
 // filter has ended, so the file is never written in place: the result is written whole
 // into the scratch file, forced to the disk, and then takes the exchange file's place in
 // one rename. However the run ends, the exchange file holds the host's content or the
-// whole result.
+// whole result, and the drawing is never left under a name that the host or the next run
+// does not take it from.
 
 #include "exchange/filter.h"
 #include "exchange/texts.h"
@@ -22,6 +23,13 @@ namespace {
 constexpr char kCannotOpen[] = "Cannot open file: %s \n";
 constexpr char kCannotWrite[] = "Cannot write file: %s \n";
 constexpr char kCannotRead[] = "Cannot read file: %s \n";
+constexpr char kCannotLock[] = "Cannot lock directory: another run is in progress \n";
+constexpr char kConsoleFailed[] = "Cannot write to standard output \n";
+constexpr char kRecovered[] = "Recovered file: %s from %s \n";
+
+// How long a run waits for another run in the same directory to end, and for a host that
+// still holds its file open to let go of it.
+constexpr std::chrono::milliseconds kPatience{1000};
 
 // Closes whatever is open and returns the status, for every way a run ends.
 int finish(Context& run, int status)
@@ -37,52 +45,89 @@ int fail(Context& run, const char* format, const char* name, int status)
     return finish(run, status);
 }
 
-// Copies source to target record by record, and counts the records; one past the limit is
-// enough to tell that the input is too long. Returns 0, or the status of a failure.
-int countRecords(Context& run, const char* source, const char* target, unsigned& count)
-{
-    io::Stream from, to;
-    if (!from.openRead(source, &run.faults))
-        return fail(run, kCannotOpen, source, -1);
-    if (!to.openWrite(target, &run.faults))
-        return fail(run, kCannotOpen, target, -1);
-    io::Record rec;
-    count = 0;
-    while (count <= kLineLimit && from.readRecord(rec)) {
-        ++count;
-        to.put(rec.text.data(), rec.len);
-    }
-    if (!to.close())
-        return fail(run, kCannotWrite, target, 1);
-    if (!from.close())
-        return fail(run, kCannotRead, source, 1);
-    return 0;
-}
-
 // On a file system that ignores case the first rename finds the host's file under any
 // case of its name; the detour through two other names leaves it spelt in upper case.
 // During the detour the file has none of its names, so a file already spelt so stays
-// where it is: a run killed at that moment would leave the host nothing to read back.
+// where it is, and so does any other entry of that name: it is the host's.
 void bringUnderUpperName()
 {
-    if (io::storedAs(kExchangeName))
+    if (io::storedAs(kExchangeName) || !io::renameFile(kLowerName, kStepName1))
         return;
-    if (!io::renameFile(kLowerName, kStepName1))
-        return;
-    if (io::renameFile(kStepName1, kStepName2))
-        (void)io::renameFile(kStepName2, kExchangeName);
-    else
-        (void)io::renameFile(kStepName1, kLowerName);
+    const char* at = kStepName1;
+    if (io::renameFile(kStepName1, kStepName2)) {
+        if (io::renameFile(kStepName2, kExchangeName))
+            return;
+        at = kStepName2;
+    }
+    // A failed step puts the file back under its own name. Should that fail as well, the
+    // file is left under a step name, and recoverStrandedDrawing brings it back.
+    (void)io::renameFile(at, kLowerName);
 }
 
-int copyBack(Context& run)
+// A drawing left under a name of the rename sequence, by a run killed between its renames
+// or by renames that failed, is put back under the host's name: the host reads no other.
+// Beside the exchange file under either of its names, a step name holds no drawing but a
+// leftover, and a directory under a step name is none either; both are left alone. Should
+// both step names hold a file, the first one's is the drawing: moving on to the second
+// name leaves the first one empty, so a file under the second beside it is a leftover.
+void recoverStrandedDrawing(Context& run)
 {
+    if (io::entryExists(kExchangeName) || io::entryExists(kLowerName))
+        return;
+    for (const char* step : {kStepName1, kStepName2})
+        if (io::isRegularFile(step)) {
+            if (io::renameFile(step, kExchangeName))
+                io::putf(run.errors, kRecovered, {kExchangeName, step});
+            return;
+        }
+}
+
+// The exchange file first: a run that cannot read the drawing creates nothing.
+int openFiles(Context& run)
+{
+    if (io::isDirectory(kExchangeName) || !run.input.openRead(kExchangeName, &run.faults))
+        return fail(run, kCannotOpen, kExchangeName, -1);
+    const int scratch = io::openOwnFile(kScratchName);
+    if (scratch < 0)
+        return fail(run, kCannotOpen, kScratchName, -1);
+    run.result.adoptForWriting(scratch, &run.faults);
+    return 0;
+}
+
+// At the trace levels the filter's lines go out while it reads, so the records are counted
+// first, and a file over the limit is refused before a line of it is traced. One record
+// past the limit is enough to tell.
+bool withinLimit(io::Stream& in)
+{
+    io::Record rec;
+    while (in.recordsRead() <= kLineLimit && in.readRecord(rec)) {}
+    return in.recordsRead() <= kLineLimit;
+}
+
+// A file over the limit leaves the notice alone in the scratch file, and the host's file
+// as it was.
+int refuseOverLimit(Context& run)
+{
+    run.result.rewind();
+    io::putf(run.result, "he  %s    MAX=%u\n", {exchange::kTooManyElements, kLineLimit});
+    if (!run.result.close())
+        return fail(run, kCannotWrite, kScratchName, 1);
+    return finish(run, 1);
+}
+
+int copyBack(Context& run, io::DirectoryLock& directory)
+{
+    // The check and the replace share one budget for a host that still holds its file.
+    const io::Clock::time_point giveUpAt = io::Clock::now() + kPatience;
     if (!io::canOpenForReading(kScratchName))
         return fail(run, kCannotOpen, kScratchName, -1);
-    if (!io::canOpenForWriting(kExchangeName))
+    if (!io::canOpenForWriting(kExchangeName, giveUpAt))
         return fail(run, kCannotOpen, kExchangeName, -1);
-    if (!io::replaceFile(kScratchName, kExchangeName))
+    if (!io::replaceFile(kScratchName, kExchangeName, giveUpAt))
         return fail(run, kCannotWrite, kExchangeName, -1);
+    // The result is in its place. Should the rename not reach the disk, a power cut brings
+    // back the host's own file, which is whole as well: the run has done its work anyway.
+    (void)directory.syncEntries();
     return 0;
 }
 
@@ -96,24 +141,38 @@ int runFilter(Context& run, int argc, char* argv[])
             readOption(argv[k], run.settings, trace, run.errors);
     trace.runStarted();
 
+    // Two runs at once in one directory would write into each other's scratch file.
+    io::DirectoryLock directory;
+    if (directory.lock(kPatience) == io::DirectoryLock::Outcome::Busy) {
+        run.errors.put(kCannotLock);
+        return finish(run, -1);
+    }
     bringUnderUpperName();
-    unsigned lines = 0;
-    if (const int status = countRecords(run, kExchangeName, kScratchName, lines))
+    recoverStrandedDrawing(run);
+    if (const int status = openFiles(run))
         return status;
 
-    if (!run.result.openWrite(kScratchName, &run.faults))
-        return fail(run, kCannotOpen, kScratchName, 1);
-    if (lines > kLineLimit) {
-        io::putf(run.result, "he  %s    MAX=%u\n", {exchange::kTooManyElements, kLineLimit});
-        if (!run.result.close())
-            return fail(run, kCannotWrite, kScratchName, 1);
-        return finish(run, 1);
+    const bool traced = run.settings.traceLevel != 0;
+    if (traced) {
+        const bool within = withinLimit(run.input);
+        if (run.input.failed())
+            return fail(run, kCannotRead, kExchangeName, 1);
+        if (!within)
+            return refuseOverLimit(run);
+        if (!run.input.rewind())
+            return fail(run, kCannotRead, kExchangeName, 1);
+    } else {
+        run.result.writeBackEarly();
     }
-    if (!run.input.openRead(kExchangeName, &run.faults))
-        return fail(run, kCannotOpen, kExchangeName, 1);
 
+    // At level 0 the records are counted as they are filtered: a file over the limit is
+    // found at its end, and its part of a result is dropped.
     exchange::RecordFilter filter(run.settings, trace);
     filter.filterRecords(run.input, run.result, kLineLimit);
+    const unsigned lines = run.input.recordsRead();
+    io::Record beyond;
+    if (lines == kLineLimit && run.input.readRecord(beyond))
+        return refuseOverLimit(run);
     filter.writeEnvelope(run.result);
     trace.recordsFiltered(lines);
     filter.writeAttributeTrailer(run.result);
@@ -121,10 +180,15 @@ int runFilter(Context& run, int argc, char* argv[])
     // A read error would leave the result short of the drawing's end.
     if (!run.input.close())
         return fail(run, kCannotRead, kExchangeName, 1);
-    if (!run.result.close(run.settings.traceLevel == 0))
+    if (!run.result.close(!traced))
         return fail(run, kCannotWrite, kScratchName, 1);
-    if (run.settings.traceLevel == 0)
-        return copyBack(run);
+    if (!traced)
+        return copyBack(run, directory);
+    // A traced run is made for its console lines: losing them is a failure.
+    if (!run.console.close()) {
+        run.errors.put(kConsoleFailed);
+        return 1;
+    }
     return 0;
 }
 

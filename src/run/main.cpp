@@ -6,10 +6,14 @@
 
 #include <cstdio>
 
+#include "io/files.h"
 #include "run/context.h"
 
 int main(int argc, char* argv[])
 {
+    // Before anything is opened. Without the null device the run touches nothing.
+    if (!io::makeStandardStreamsValid())
+        return -1;
     run::Context run;
     run.console.attachConsole(stdout);
     run.errors.attachConsole(stderr);

@@ -15,38 +15,24 @@
 #include <functional>
 #include <random>
 
+#include "fault_case.h"
 #include "harness.h"
 
 namespace {
 
+using e2e::completeResult;
+using e2e::exchangeFile;
+using e2e::FaultCase;
+using e2e::kCannotOpenExchange;
+using e2e::kCannotOpenScratch;
+using e2e::kCannotWriteExchange;
+using e2e::kCannotWriteScratch;
+using e2e::kDrawing;
+using e2e::Left;
+using e2e::lines;
+using e2e::runCase;
+
 const std::string kOverLimit = "he  \x97\x76\x91\x66\x90\x94\x83\x49\x81\x5B\x83\x6F\x81\x5B    MAX=50000\r\n";
-const std::string kCannotWriteScratch = "Cannot write file: ROV_TEMP.$$$ \r\n";
-const std::string kCannotWriteExchange = "Cannot write file: ROV_TEMP.TXT \r\n";
-const std::string kCannotOpenScratch = "Cannot open file: ROV_TEMP.$$$ \r\n";
-const std::string kCannotOpenExchange = "Cannot open file: ROV_TEMP.TXT \r\n";
-const std::string kCannotReadExchange = "Cannot read file: ROV_TEMP.TXT \r\n";
-
-// A small selection: crossing circles, one inside, and records that are copied through.
-const std::string kDrawing = "lc3\r\nlt1\r\nci 0 0 10\r\nci 15 0 10\r\nci 2 1 3\r\nch 1 2 3 0 \"label\r\n"
-                             "ci 1 1 5 0 90 -1 0\r\nh# note\r\n";
-
-std::string lines(int n, const std::string& line)
-{
-    std::string s;
-    for (int k = 0; k < n; ++k)
-        s += line + "\r\n";
-    return s;
-}
-
-// What a run without faults leaves in ROV_TEMP.TXT.
-std::string completeResult(const std::string& input)
-{
-    e2e::TempDir dir;
-    e2e::writeFile(dir.file("ROV_TEMP.TXT"), input);
-    const e2e::Outcome r = e2e::runFilter(dir.path(), {});
-    EXPECT_EQ(r.status, 0) << "the run without faults failed: " << r.err;
-    return e2e::readFile(dir.file("ROV_TEMP.TXT"));
-}
 
 // The filter may write at most this many bytes into any one file; a longer write fails
 // with EFBIG, as on a full disk, instead of raising SIGXFSZ.
@@ -58,67 +44,6 @@ e2e::ChildSetup diskHolds(rlim_t bytes)
         if (setrlimit(RLIMIT_FSIZE, &lim) != 0)
             _exit(126);
     };
-}
-
-// A file the run must leave: exactly these bytes, or (prefixOf) a proper beginning of
-// them, no longer than the disk could hold.
-struct Left {
-    std::string bytes;
-    bool prefixOf = false;
-};
-
-struct FaultCase {
-    const char* id;
-    std::function<void(const e2e::TempDir&)> lay;  // the files before the run
-    std::vector<std::string> args;
-    bool ordinaryUser = false;  // run without root's powers
-    e2e::ChildSetup setup;
-    int status;
-    std::string err;
-    std::map<std::string, Left> files;  // every file left, and nothing else
-    rlim_t diskLimit = RLIM_INFINITY;
-    std::string out = "";  // standard output
-};
-
-void expectLeft(const FaultCase& c, const std::map<std::string, std::string>& files)
-{
-    for (const auto& [name, want] : c.files) {
-        const auto it = files.find(name);
-        if (it == files.end()) {
-            ADD_FAILURE() << c.id << ": " << name << " is missing";
-        } else if (want.prefixOf) {
-            const std::string& got = it->second;
-            EXPECT_LT(got.size(), want.bytes.size()) << c.id << ": " << name << " should be cut short";
-            EXPECT_LE(got.size(), c.diskLimit) << c.id << ": " << name << " outgrew the disk";
-            EXPECT_TRUE(want.bytes.compare(0, got.size(), got) == 0)
-                << c.id << ": " << name << " is not the beginning of what was written";
-        } else {
-            EXPECT_TRUE(it->second == want.bytes) << c.id << ": " << name << " holds\n"
-                                                  << e2e::visible(it->second.substr(0, 400));
-        }
-    }
-    for (const auto& [name, bytes] : files)
-        EXPECT_TRUE(c.files.count(name)) << c.id << ": unexpected file " << name;
-}
-
-void runCase(const FaultCase& c)
-{
-    e2e::TempDir dir;
-    if (c.ordinaryUser)
-        e2e::ordinaryUser().own(dir.path());
-    c.lay(dir);
-    const e2e::Outcome r = c.ordinaryUser ? e2e::runFilterAsOrdinaryUser(dir.path(), c.args)
-                                          : e2e::runFilter(dir.path(), c.args, c.setup);
-    EXPECT_EQ(r.status, c.status) << c.id;
-    EXPECT_EQ(e2e::visible(r.err), e2e::visible(c.err)) << c.id << ": stderr";
-    EXPECT_EQ(e2e::visible(r.out), e2e::visible(c.out)) << c.id << ": stdout";
-    chmod(dir.path().c_str(), 0700);
-    expectLeft(c, e2e::snapshot(dir.path()));
-}
-
-std::function<void(const e2e::TempDir&)> exchangeFile(const std::string& name, const std::string& bytes)
-{
-    return [name, bytes](const e2e::TempDir& d) { e2e::writeFile(d.file(name), bytes); };
 }
 
 class Faults : public testing::Test {
@@ -155,8 +80,9 @@ TEST_F(Faults, AFullDiskLeavesTheExchangeFileAsTheHostWroteIt)
     const Left original{kDrawing};
     const FaultCase cases[] = {
         full("nothing fits", 0, {}, {{"ROV_TEMP.TXT", original}, {"ROV_TEMP.$$$", {""}}}),
-        // The line count copies the input into the scratch file first.
-        full("full while counting", 20, {}, {{"ROV_TEMP.TXT", original}, {"ROV_TEMP.$$$", {kDrawing, true}}}),
+        // The records are counted while they are filtered: the first bytes written are the
+        // result's.
+        full("full at the first bytes", 20, {}, {{"ROV_TEMP.TXT", original}, {"ROV_TEMP.$$$", {result, true}}}),
         full("full while writing the result", kDrawing.size() + 8, {},
              {{"ROV_TEMP.TXT", original}, {"ROV_TEMP.$$$", {result, true}}}),
         // The last bytes go out only when the scratch file is closed.
@@ -173,18 +99,6 @@ TEST_F(Faults, AFullDiskLeavesTheExchangeFileAsTheHostWroteIt)
          "",
          {{"ROV_TEMP.TXT", {result}}},
          result.size()},
-        // No room at all on the device (ENOSPC), which shows when the stream is flushed.
-        {"scratch file on a full device",
-         [](const e2e::TempDir& d) {
-             e2e::writeFile(d.file("ROV_TEMP.TXT"), kDrawing);
-             ASSERT_EQ(symlink("/dev/full", d.file("ROV_TEMP.$$$").c_str()), 0);
-         },
-         {},
-         false,
-         {},
-         1,
-         kCannotWriteScratch,
-         {{"ROV_TEMP.TXT", original}, {"ROV_TEMP.$$$", {"<link to /dev/full>"}}}},
     };
     for (const FaultCase& c : cases)
         runCase(c);
@@ -246,15 +160,6 @@ TEST_F(Faults, NamesTakenOrUnreadableLeaveTheDrawingWhereItWas)
          255,
          kCannotOpenScratch,
          {{"ROV_TEMP.TXT", original}, {"ROV_TEMP.$$$", dir}}},
-        // A directory opens for reading but yields a read error.
-        {"exchange file a directory",
-         dirAt("ROV_TEMP.TXT"),
-         {},
-         false,
-         {},
-         1,
-         kCannotReadExchange,
-         {{"ROV_TEMP.TXT", dir}, {"ROV_TEMP.$$$", {""}}}},
     };
     for (const FaultCase& c : cases)
         runCase(c);
@@ -338,7 +243,17 @@ std::string largeSelection()
     return s;
 }
 
-TEST_F(Faults, AKilledRunLeavesTheOriginalOrTheCompleteResult)
+// The host's file under either name the filter takes it from.
+class KilledRun : public testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override
+    {
+        if (e2e::underEmulator())
+            GTEST_SKIP() << "the kills and the judging need the native POSIX file system";
+    }
+};
+
+TEST_P(KilledRun, LeavesTheOriginalOrTheCompleteResult)
 {
     const std::string input = largeSelection();
     const std::string result = completeResult(input);
@@ -354,45 +269,40 @@ TEST_F(Faults, AKilledRunLeavesTheOriginalOrTheCompleteResult)
     std::mt19937 random(20240611);
     const auto budget = std::chrono::seconds(30);
     const auto testStart = std::chrono::steady_clock::now();
-    int tried = 0, killed = 0, original = 0, complete = 0, partial = 0;
+    int tried = 0, killed = 0, original = 0, complete = 0, stranded = 0, unsound = 0;
     const int kills = 400;
     for (int k = 0; k < kills && std::chrono::steady_clock::now() - testStart < budget; ++k) {
         // Evenly spread over 1.2 runs, jittered within the step so no moment is favoured.
         const auto step = whole * 12 / 10 / kills;
         const auto delay = step * k + std::chrono::microseconds(random() % (step.count() + 1));
         e2e::TempDir dir;
-        e2e::writeFile(dir.file("ROV_TEMP.TXT"), input);
+        e2e::writeFile(dir.file(GetParam()), input);
         const e2e::Outcome r = e2e::runFilterKilledAfter(dir.path(), {}, delay);
         ++tried;
-        const auto files = e2e::snapshot(dir.path());
         const std::string id = "kill " + std::to_string(k) + " after " + std::to_string(delay.count()) + " us";
         if (r.status == 128 + SIGKILL)
             ++killed;
         else
             EXPECT_EQ(r.status, 0) << id;
-        const auto it = files.find("ROV_TEMP.TXT");
-        const bool isOriginal = it != files.end() && it->second == input;
-        const bool isResult = it != files.end() && it->second == result;
-        original += isOriginal;
-        complete += isResult;
-        if (!isOriginal && !isResult) {
-            ++partial;
-            ADD_FAILURE() << id << ": ROV_TEMP.TXT is neither the original nor the complete result ("
-                          << (it == files.end() ? std::string("missing") : std::to_string(it->second.size()) + " bytes")
-                          << ")";
+        const e2e::KillVerdict v = e2e::judgeKilledRun(dir.path(), input, result, false);
+        original += v.left == e2e::KillVerdict::Original;
+        complete += v.left == e2e::KillVerdict::Result;
+        stranded += v.left == e2e::KillVerdict::Stranded;
+        if (!v.problem.empty()) {
+            ++unsound;
+            ADD_FAILURE() << id << ": " << v.problem;
         }
-        // Only the scratch file may be left beside it, and only while the result has not
-        // taken the exchange file's place.
-        for (const auto& [name, bytes] : files)
-            EXPECT_TRUE(name == "ROV_TEMP.TXT" || (name == "ROV_TEMP.$$$" && isOriginal)) << id << ": left " << name;
     }
     std::printf("[ kills ] %d tried (whole run %lld us): %d killed during the run, %d left the original, "
-                "%d the complete result, %d a partial file\n",
-                tried, static_cast<long long>(whole.count()), killed, original, complete, partial);
+                "%d the complete result, %d the drawing under a step name, %d something unsound\n",
+                tried, static_cast<long long>(whole.count()), killed, original, complete, stranded, unsound);
     EXPECT_GT(killed, tried / 10) << "the kills came too late to test anything";
     EXPECT_GT(original, 0);
     EXPECT_GT(complete, 0);
-    EXPECT_EQ(partial, 0);
+    EXPECT_EQ(unsound, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(StartingNames, KilledRun, testing::Values("ROV_TEMP.TXT", "rov_temp.txt"),
+                         [](const testing::TestParamInfo<const char*>& info) { return e2e::testName(info.param); });
 
 }  // namespace

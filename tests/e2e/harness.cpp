@@ -5,6 +5,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ptrace.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -23,6 +24,9 @@
 
 #ifndef SOTOWA_EXE_DEFAULT
 #define SOTOWA_EXE_DEFAULT "sotowa"
+#endif
+#ifndef SOTOWA_FAIL_RENAME_LIB
+#define SOTOWA_FAIL_RENAME_LIB "libfail-rename.so"
 #endif
 
 namespace e2e {
@@ -183,8 +187,9 @@ void spawn(Child& c, const std::string& dir, const std::vector<std::string>& arg
     c.err = err[0];
 }
 
-// Reads both pipes to their ends, then waits for the child.
-Outcome reap(const Child& c)
+// Reads both pipes to their ends, then waits for the child, unless a tracer has already
+// collected its wait status (ended).
+Outcome reap(const Child& c, const int* ended = nullptr)
 {
     Outcome r;
     pollfd fds[2] = {{c.out, POLLIN, 0}, {c.err, POLLIN, 0}};
@@ -207,8 +212,8 @@ Outcome reap(const Child& c)
             }
         }
     }
-    int status = 0;
-    while (waitpid(c.pid, &status, 0) < 0) {}
+    int status = ended ? *ended : 0;
+    while (ended == nullptr && waitpid(c.pid, &status, 0) < 0) {}
     r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     return r;
 }
@@ -242,6 +247,127 @@ Outcome runFilterKilledAfter(const std::string& dir, const std::vector<std::stri
     std::this_thread::sleep_for(delay);
     kill(c.pid, SIGKILL);
     return reap(c);
+}
+
+// Adds an option to a sanitizer's option list in the environment.
+static void addSanitizerOption(const char* variable, const char* option)
+{
+    const char* old = std::getenv(variable);
+    const std::string list = old && *old ? std::string(old) + ":" + option : option;
+    setenv(variable, list.c_str(), 1);
+}
+
+Outcome runFilterKilledAtSystemCall(const std::string& dir, const std::vector<std::string>& args, int n)
+{
+    std::vector<std::string> argv = filterCommand();
+    argv.insert(argv.end(), args.begin(), args.end());
+    Child c;
+    spawn(c, dir, argv, [] {
+        // LeakSanitizer stops the process with ptrace at its end, which fails while traced.
+        addSanitizerOption("ASAN_OPTIONS", "detect_leaks=0");
+        if (ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0)
+            _exit(126);
+    });
+    int status = 0;
+    // The first stop is the one at the exec.
+    if (waitpid(c.pid, &status, 0) != c.pid || !WIFSTOPPED(status))
+        throw std::runtime_error("the traced filter did not stop at its exec");
+    ptrace(PTRACE_SETOPTIONS, c.pid, nullptr, reinterpret_cast<void*>(PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL));
+    // Stops at system calls alternate between entry and exit; other stops deliver a signal,
+    // which is passed on.
+    int entries = 0, pending = 0;
+    bool inCall = false;
+    for (;;) {
+        ptrace(PTRACE_SYSCALL, c.pid, nullptr, reinterpret_cast<void*>(static_cast<long>(pending)));
+        pending = 0;
+        if (waitpid(c.pid, &status, 0) != c.pid)
+            continue;
+        if (WIFEXITED(status) || WIFSIGNALED(status))
+            break;
+        const int sig = WSTOPSIG(status);
+        if (sig != (SIGTRAP | 0x80)) {
+            pending = sig;
+            continue;
+        }
+        inCall = !inCall;
+        if (inCall && ++entries == n) {
+            kill(c.pid, SIGKILL);
+            while (waitpid(c.pid, &status, 0) == c.pid && !WIFEXITED(status) && !WIFSIGNALED(status)) {}
+            break;
+        }
+    }
+    return reap(c, &status);
+}
+
+Outcome runFilterWhile(const std::string& dir, const std::vector<std::string>& args,
+                       const std::function<void()>& meanwhile)
+{
+    std::vector<std::string> argv = filterCommand();
+    argv.insert(argv.end(), args.begin(), args.end());
+    Child c;
+    spawn(c, dir, argv, {});
+    meanwhile();
+    return reap(c);
+}
+
+ChildSetup failRenames(const std::string& pairs)
+{
+    return [pairs] {
+        setenv("LD_PRELOAD", SOTOWA_FAIL_RENAME_LIB, 1);
+        setenv("SOTOWA_FAIL_RENAMES", pairs.c_str(), 1);
+        // AddressSanitizer wants its runtime first among the libraries, before any preload.
+        addSanitizerOption("ASAN_OPTIONS", "verify_asan_link_order=0");
+    };
+}
+
+static const char* const kStepNames[] = {"ROV_x2x2.$$", "ROV_x2x2.$$$"};
+
+// The names of a directory's files with their sizes, for a failure message.
+static std::string describe(const std::map<std::string, std::string>& files)
+{
+    std::string s;
+    for (const auto& [name, bytes] : files)
+        s += (s.empty() ? "" : ", ") + name + " (" + std::to_string(bytes.size()) + " bytes)";
+    return s.empty() ? "no file" : s;
+}
+
+KillVerdict judgeKilledRun(const std::string& dir, const std::string& input, const std::string& result, bool rerun)
+{
+    const std::map<std::string, std::string> files = snapshot(dir);
+    const auto holds = [&files](const char* name, const std::string& bytes) {
+        const auto it = files.find(name);
+        return it != files.end() && it->second == bytes;
+    };
+    KillVerdict v;
+    const char* strandedAs = nullptr;
+    if (files.size() == 1 && holds("ROV_TEMP.TXT", result)) {
+        v.left = KillVerdict::Result;
+        return v;
+    }
+    // Beside the drawing, under whichever name, a failed run may leave its scratch file.
+    const std::size_t drawings = files.size() - files.count("ROV_TEMP.$$$");
+    if (drawings == 1 && (holds("ROV_TEMP.TXT", input) || holds("rov_temp.txt", input)))
+        v.left = KillVerdict::Original;
+    for (const char* step : kStepNames)
+        if (drawings == 1 && holds(step, input)) {
+            v.left = KillVerdict::Stranded;
+            strandedAs = step;
+        }
+    if (v.left == KillVerdict::Broken) {
+        v.problem = "left " + describe(files);
+        return v;
+    }
+    if (!rerun && v.left != KillVerdict::Stranded)
+        return v;
+    const Outcome next = runFilter(dir, {});
+    const std::string message
+        = strandedAs ? "Recovered file: ROV_TEMP.TXT from " + std::string(strandedAs) + " \r\n" : "";
+    const std::map<std::string, std::string> after = snapshot(dir);
+    if (next.status != 0 || next.err != message || !next.out.empty() || after.size() != 1
+        || !(after.begin()->first == "ROV_TEMP.TXT" && after.begin()->second == result))
+        v.problem = "after leaving " + describe(files) + ", the next run ended with status "
+            + std::to_string(next.status) + " and stderr \"" + visible(next.err) + "\", leaving " + describe(after);
+    return v;
 }
 
 static bool commandWorks(const std::vector<std::string>& argv)

@@ -57,6 +57,32 @@ Outcome runCommand(const std::string& dir, const std::vector<std::string>& argv,
 // Runs the filter and sends it SIGKILL after the delay, unless it has ended by then.
 Outcome runFilterKilledAfter(const std::string& dir, const std::vector<std::string>& args,
                              std::chrono::microseconds delay);
+// Runs the filter under ptrace and kills it on entering its n-th system call (from 1,
+// counted from the exec), before the call takes effect; a run that makes fewer calls ends
+// as usual. POSIX only.
+Outcome runFilterKilledAtSystemCall(const std::string& dir, const std::vector<std::string>& args, int n);
+// Starts the filter in dir, calls meanwhile in this process while it runs (to start a
+// second run, or to let go of a lock), and returns the filter's outcome once both are done.
+Outcome runFilterWhile(const std::string& dir, const std::vector<std::string>& args,
+                       const std::function<void()>& meanwhile);
+
+// A child setup under which each listed rename of the filter fails once with EIO, as on a
+// failing disk: "FROM>TO" pairs of plain names, separated by ';'. It preloads the
+// fail-rename library (Linux).
+ChildSetup failRenames(const std::string& pairs);
+
+// What a run killed at some moment left, judged as the host and the user meet it. Sound
+// are: the drawing (input) as ROV_TEMP.TXT or as the lower-case rov_temp.txt the host
+// wrote; the whole result as ROV_TEMP.TXT alone; or the drawing under a name of the rename
+// sequence, which renames cannot avoid at every moment and which the next run must bring
+// back with its message. The drawing may have a scratch file beside it. rerun asks for that next run
+// after every sound state but the result (it always follows a stranded drawing): it must
+// end with status 0 and the whole result.
+struct KillVerdict {
+    enum Left { Original, Result, Stranded, Broken } left = Broken;
+    std::string problem;  // empty when sound, else what is wrong
+};
+KillVerdict judgeKilledRun(const std::string& dir, const std::string& input, const std::string& result, bool rerun);
 
 // An ordinary user for the runs whose faults root would not meet (permissions): when the
 // tests run as root, the filter is run through setpriv as uid and gid 65534; otherwise

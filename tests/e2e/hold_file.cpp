@@ -1,27 +1,34 @@
 // hold_file.cpp - Windows test helper: plays a host that still has its exchange file open
 // when the filter starts.
 //
-//   hold-file FILE MS PROGRAM [ARG...]
+//   hold-file [--share-read-only] FILE MS PROGRAM [ARG...]
 //
 // Opens FILE for reading without FILE_SHARE_DELETE, so that nothing can replace or rename
 // it, starts PROGRAM with its arguments in the current directory, lets go of FILE after
 // MS milliseconds and returns PROGRAM's exit status (100 if FILE or PROGRAM could not be
-// opened or started).
+// opened or started). FILE is shared for reading and writing, or with --share-read-only
+// for reading alone, so that it cannot even be opened for writing meanwhile.
 
 #include <windows.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 int main(int argc, char* argv[])
 {
+    const bool readOnly = argc > 1 && std::strcmp(argv[1], "--share-read-only") == 0;
+    if (readOnly) {
+        --argc;
+        ++argv;
+    }
     if (argc < 4) {
-        std::fputs("usage: hold-file FILE MS PROGRAM [ARG...]\n", stderr);
+        std::fputs("usage: hold-file [--share-read-only] FILE MS PROGRAM [ARG...]\n", stderr);
         return 100;
     }
-    HANDLE held = CreateFileA(argv[1], GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    const DWORD share = readOnly ? FILE_SHARE_READ : FILE_SHARE_READ | FILE_SHARE_WRITE;
+    HANDLE held = CreateFileA(argv[1], GENERIC_READ, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (held == INVALID_HANDLE_VALUE) {
         std::fprintf(stderr, "hold-file: cannot open %s\n", argv[1]);
         return 100;

@@ -1,13 +1,12 @@
 // windows_test.cpp - what only the Windows build meets: names looked up without case,
-// options behind "/", the exit statuses as Windows hands them on, and a host that still
-// holds its file open. Run only under the emulator (tools/test-windows); SOTOWA_HOLD_FILE
-// names the hold-file helper of the Windows build.
+// options behind "/" and the exit statuses as Windows hands them on (a host that still
+// holds its file open is in protocol_test.cpp). Run only under the emulator
+// (tools/test-windows).
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -144,55 +143,6 @@ TEST_F(Windows, ExitStatusesReachTheShellAs1And255)
         if (!c.input.empty()) {
             EXPECT_TRUE(e2e::readFile(dir.file("ROV_TEMP.TXT")) == c.input) << c.id << ": the exchange file changed";
         }
-    }
-}
-
-// Runs the filter from the hold-file helper, which keeps ROV_TEMP.TXT open without
-// FILE_SHARE_DELETE for the first ms milliseconds of the run.
-e2e::Outcome runWhileHeld(const std::string& dir, int ms)
-{
-    std::vector<std::string> cmd = e2e::filterCommand();
-    std::string exe = cmd.back();
-    // The helper starts the filter itself, so it needs the Windows form of its path
-    // (Wine shows the Linux root as drive Z:).
-    if (!exe.empty() && exe[0] == '/') {
-        for (char& ch : exe)
-            if (ch == '/')
-                ch = '\\';
-        exe = "Z:" + exe;
-    }
-    cmd.back() = std::getenv("SOTOWA_HOLD_FILE");
-    cmd.insert(cmd.end(), {"ROV_TEMP.TXT", std::to_string(ms), exe});
-    return e2e::runCommand(dir, cmd);
-}
-
-TEST_F(Windows, ReplacesAFileTheHostStillHoldsOnceItIsLetGo)
-{
-    const char* helper = std::getenv("SOTOWA_HOLD_FILE");
-    if (helper == nullptr || *helper == '\0')
-        GTEST_SKIP() << "SOTOWA_HOLD_FILE does not name the hold-file helper";
-    const std::string input = caseFile("before/ROV_TEMP.TXT");
-
-    // Held for a moment: the replace is retried until it goes through.
-    {
-        e2e::TempDir dir;
-        e2e::writeFile(dir.file("ROV_TEMP.TXT"), input);
-        const e2e::Outcome r = runWhileHeld(dir.path(), 300);
-        EXPECT_EQ(r.status, 0) << "held 300 ms";
-        EXPECT_EQ(r.err, "") << "held 300 ms";
-        const auto files = e2e::snapshot(dir.path());
-        EXPECT_EQ(files.size(), 1u) << "held 300 ms";
-        EXPECT_EQ(e2e::visible(e2e::readFile(dir.file("ROV_TEMP.TXT"))), e2e::visible(caseFile("after/ROV_TEMP.TXT")))
-            << "held 300 ms";
-    }
-    // Held far longer than the filter waits: the run fails and the host's file is intact.
-    {
-        e2e::TempDir dir;
-        e2e::writeFile(dir.file("ROV_TEMP.TXT"), input);
-        const e2e::Outcome r = runWhileHeld(dir.path(), 3000);
-        EXPECT_EQ(r.status, 255) << "held 3 s";
-        EXPECT_EQ(e2e::visible(r.err), e2e::visible("Cannot write file: ROV_TEMP.TXT \r\n")) << "held 3 s";
-        EXPECT_TRUE(e2e::readFile(dir.file("ROV_TEMP.TXT")) == input) << "held 3 s: the exchange file changed";
     }
 }
 

@@ -1,6 +1,7 @@
 // run_faults_test.cpp - whole runs in the test process with read faults injected through
-// the stream hook: the exchange file is read twice (to count it, then to filter it), and
-// a read error in either pass must keep the host's file and end with status 1.
+// the stream hook: the exchange file is read once at level 0 and twice at a trace level
+// (to count it, then to filter it), and a read error in any pass must keep the host's file
+// and end with status 1.
 
 #include <gtest/gtest.h>
 
@@ -31,7 +32,8 @@ bool exists(const std::string& path)
 }
 
 // One run in dir with the read budget, its standard error caught in a file outside dir.
-int runIn(const std::string& dir, long long readLimit, const std::string& errorsFile, std::string& errors)
+int runIn(const std::string& dir, const char* option, long long readLimit, const std::string& errorsFile,
+          std::string& errors)
 {
     char here[4096];
     if (getcwd(here, sizeof here) == nullptr || chdir(dir.c_str()) != 0)
@@ -44,9 +46,9 @@ int runIn(const std::string& dir, long long readLimit, const std::string& errors
         run::Context run;
         run.faults.readLimit = readLimit;
         run.errors.attachConsole(err);
-        char name[] = "sotowa";
-        char* argv[] = {name, nullptr};
-        status = run::runFilter(run, 1, argv);
+        std::string name = "sotowa", arg = option;
+        char* argv[] = {name.data(), arg.data(), nullptr};
+        status = run::runFilter(run, 2, argv);
     }
     std::fclose(err);
     errors = slurp(errorsFile);
@@ -55,12 +57,14 @@ int runIn(const std::string& dir, long long readLimit, const std::string& errors
 
 struct ReadFaultCase {
     const char* id;
+    const char* option;   // "-t0" or a trace level
     long long readLimit;  // bytes the run may read in all before its reads fail
     int status;
-    bool resultBack;  // ROV_TEMP.TXT holds the result, and no scratch file is left
+    bool resultBack;  // ROV_TEMP.TXT holds the result, and no scratch file is left; else
+                      // ROV_TEMP.TXT is unchanged beside a scratch file
 };
 
-TEST(RunFaults, AReadErrorInEitherPassKeepsTheExchangeFile)
+TEST(RunFaults, AReadErrorInAnyPassKeepsTheExchangeFile)
 {
     // Several stream buffers long, so that the second pass can fail in its middle.
     std::string input;
@@ -68,12 +72,15 @@ TEST(RunFaults, AReadErrorInEitherPassKeepsTheExchangeFile)
         input += "ci " + std::to_string(input.size() % 97) + " 0 5\r\nch 1 2 3 0 \"some text of a label\r\n";
     const long long size = static_cast<long long>(input.size()), buffer = static_cast<long long>(kStreamBuffer);
     const ReadFaultCase cases[] = {
-        {"fails at once", 0, 1, false},
-        {"fails while counting", buffer, 1, false},
-        {"fails at the start of filtering", size, 1, false},
-        {"fails in the middle of filtering", size + buffer, 1, false},
-        {"fails at the last byte", 2 * size - 1, 1, false},
-        {"enough for both passes", 2 * size, 0, true},
+        {"fails at once", "-t0", 0, 1, false},
+        {"fails in the middle", "-t0", buffer, 1, false},
+        {"fails at the last byte", "-t0", size - 1, 1, false},
+        {"enough for the one pass", "-t0", size, 0, true},
+        // A traced run counts the records before it filters them.
+        {"traced, fails while counting", "-t1", buffer, 1, false},
+        {"traced, fails at the start of filtering", "-t1", size, 1, false},
+        {"traced, fails at the last byte", "-t1", 2 * size - 1, 1, false},
+        {"traced, enough for both passes", "-t1", 2 * size, 0, false},
     };
     for (const ReadFaultCase& c : cases) {
         char pattern[] = "/tmp/sotowa-runfault-XXXXXX";
@@ -82,7 +89,7 @@ TEST(RunFaults, AReadErrorInEitherPassKeepsTheExchangeFile)
         std::ofstream(exchange, std::ios::binary) << input;
 
         std::string errors;
-        EXPECT_EQ(runIn(dir, c.readLimit, dir + ".stderr", errors), c.status) << c.id;
+        EXPECT_EQ(runIn(dir, c.option, c.readLimit, dir + ".stderr", errors), c.status) << c.id;
         EXPECT_EQ(errors, c.status == 0 ? "" : "Cannot read file: ROV_TEMP.TXT \r\n") << c.id;
         const std::string left = slurp(exchange);
         if (c.resultBack) {

@@ -72,6 +72,18 @@ TEST_F(StreamTest, KeepsNulBytesAndFindsCrLfAcrossABufferRefill)
     EXPECT_EQ(r.back(), std::string("\0", 1));
 }
 
+TEST_F(StreamTest, ACrAtTheEndOfABufferLoadWithoutLfStaysAByte)
+{
+    std::string bytes(kStreamBuffer - 1, 'y');
+    for (std::size_t k = 200; k < bytes.size(); k += 201)
+        bytes[k] = '\n';
+    bytes += "\rz\r\n";
+    const auto r = records(bytes);
+    ASSERT_GE(r.size(), 2u);
+    const std::string& last = r.back();
+    EXPECT_EQ(last.substr(last.size() - 4), "y\rz\n");
+}
+
 TEST_F(StreamTest, WritesEveryLineFeedAsCrLf)
 {
     const std::string bytes = written([](io::Stream& out) {
