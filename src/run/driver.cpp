@@ -14,6 +14,7 @@
 #include "io/format.h"
 #include "run/context.h"
 #include "run/options.h"
+#include "run/usage.h"
 
 namespace run {
 
@@ -90,6 +91,8 @@ int copyBack(Context& run)
 
 int runFilter(Context& run, int argc, char* argv[])
 {
+    if (const std::optional<int> status = answerQuestion(run.console, run.errors, argc, argv))
+        return *status;
     exchange::TraceWriter trace(run.settings, run.result, run.console);
     for (int k = 1; k < argc; ++k)
         if (argv[k][0] == '-' || argv[k][0] == '/')
