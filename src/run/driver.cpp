@@ -13,6 +13,7 @@
 #include "io/files.h"
 #include "io/format.h"
 #include "run/context.h"
+#include "run/notices.h"
 #include "run/options.h"
 #include "run/usage.h"
 
@@ -110,6 +111,7 @@ int runFilter(Context& run, int argc, char* argv[])
         io::putf(run.result, "he  %s    MAX=%u\n", {exchange::kTooManyElements, kLineLimit});
         if (!run.result.close())
             return fail(run, kCannotWrite, kScratchName, 1);
+        writeTooLongNotice(run.errors);
         return finish(run, 1);
     }
     if (!run.input.openRead(kExchangeName, &run.faults))
@@ -126,9 +128,10 @@ int runFilter(Context& run, int argc, char* argv[])
         return fail(run, kCannotRead, kExchangeName, 1);
     if (!run.result.close(run.settings.traceLevel == 0))
         return fail(run, kCannotWrite, kScratchName, 1);
-    if (run.settings.traceLevel == 0)
-        return copyBack(run);
-    return 0;
+    const int status = run.settings.traceLevel == 0 ? copyBack(run) : 0;
+    if (status == 0)
+        writeLeftOutNotice(run.errors, filter.leftOut(), run.settings);
+    return status;
 }
 
 }  // namespace run

@@ -20,6 +20,7 @@
 namespace {
 
 const std::string kOverLimit = "he  \x97\x76\x91\x66\x90\x94\x83\x49\x81\x5B\x83\x6F\x81\x5B    MAX=50000\r\n";
+const std::string kTooLongNotice = "sotowa: ROV_TEMP.TXT has more than 50000 lines; nothing was changed\r\n";
 const std::string kCannotWriteScratch = "Cannot write file: ROV_TEMP.$$$ \r\n";
 const std::string kCannotWriteExchange = "Cannot write file: ROV_TEMP.TXT \r\n";
 const std::string kCannotOpenScratch = "Cannot open file: ROV_TEMP.$$$ \r\n";
@@ -211,7 +212,7 @@ TEST_F(Faults, NamesTakenOrUnreadableLeaveTheDrawingWhereItWas)
          false,
          {},
          1,
-         "",
+         kTooLongNotice,
          {{"ROV_TEMP.TXT", {tooLong}}, {"ROV_TEMP.$$$", {kOverLimit}}}},
         // The rename by way of ROV_x2x2.$$$ fails, and the file goes back to its own name.
         {"ROV_x2x2.$$$ a directory, file under the lower-case name",
