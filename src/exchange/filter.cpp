@@ -47,7 +47,6 @@ void RecordFilter::leaveOut(Limit limit)
         leftOut_.limit = limit;
 }
 
-// Handles the first (or only) piece of a line; true when it is to be copied.
 bool RecordFilter::dispatch(const io::Record& rec, unsigned index, io::Stream& out)
 {
     const char* t = rec.text.data();
