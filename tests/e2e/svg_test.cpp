@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <sstream>
 
 #include "harness.h"
@@ -230,10 +231,13 @@ private:
 
 // ---- Running the preview.
 
+// SOTOWA_SVG names the preview to run (default: the one just built), under the filter's
+// emulator if it has one.
 std::vector<std::string> svgCommand(const std::vector<std::string>& args)
 {
     std::vector<std::string> cmd = e2e::filterCommand();  // the emulator words, if any
-    cmd.back() = SOTOWA_SVG_EXE;
+    const char* exe = std::getenv("SOTOWA_SVG");
+    cmd.back() = exe != nullptr && *exe != '\0' ? exe : SOTOWA_SVG_EXE;
     cmd.insert(cmd.end(), args.begin(), args.end());
     return cmd;
 }
@@ -591,6 +595,9 @@ struct FailureCase {
     std::vector<std::string> args;
     int status;
     const char* message;  // a part of what standard error must say
+    // Where Windows says otherwise: it refuses to open a directory that Linux opens and
+    // then fails to read.
+    const char* windowsMessage = nullptr;
 };
 
 void PrintTo(const FailureCase& c, std::ostream* os)
@@ -610,7 +617,8 @@ TEST_P(Failures, AreToldAndWriteNothing)
     const auto before = e2e::snapshot(dir.path());
     const e2e::Outcome r = e2e::runCommand(dir.path(), svgCommand(c.args));
     EXPECT_EQ(r.status, c.status) << c.id;
-    EXPECT_NE(r.err.find(c.message), std::string::npos) << c.id << ": " << r.err;
+    const char* message = e2e::underEmulator() && c.windowsMessage != nullptr ? c.windowsMessage : c.message;
+    EXPECT_NE(r.err.find(message), std::string::npos) << c.id << ": " << r.err;
     EXPECT_EQ(r.out, "") << c.id;
     EXPECT_EQ(e2e::snapshot(dir.path()), before) << c.id;
 }
@@ -619,7 +627,7 @@ INSTANTIATE_TEST_SUITE_P(
     Runs, Failures,
     testing::Values(FailureCase{"missing input", {"nothing.TXT"}, 1, "cannot open nothing.TXT"},
                     FailureCase{"missing result", {"in.TXT", "nothing.TXT"}, 1, "cannot open nothing.TXT"},
-                    FailureCase{"unreadable input", {"folder"}, 1, "cannot read folder"},
+                    FailureCase{"unreadable input", {"folder"}, 1, "cannot read folder", "cannot open folder"},
                     FailureCase{"result without envelope", {"in.TXT", "in.TXT"}, 1, "in.TXT holds no envelope"},
                     FailureCase{"three files", {"in.TXT", "out.TXT", "in.TXT"}, 2, "usage"},
                     FailureCase{"an option", {"-x"}, 2, "usage"}),
