@@ -576,9 +576,12 @@ bool has(const Drawing& d, Layer layer)
 std::string svgOf(Drawing& d)
 {
     const Box box = keepFinite(d);
+    // A legend only where there are layers to tell apart.
     int rows = 0;
     for (const Style& style : kStyles)
         rows += has(d, style.layer);
+    if (rows < 2)
+        rows = 0;
     const Picture p(box, rows);
 
     std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + p.header();
@@ -601,7 +604,7 @@ std::string svgOf(Drawing& d)
         + "\" fill=\"#2c3e50\">\n";
     int row = 0;
     for (const Style& style : kStyles) {
-        if (!has(d, style.layer))
+        if (rows == 0 || !has(d, style.layer))
             continue;
         const double x = p.legendX(), y = p.legendY(row++), u = p.unit();
         svg += "<path d=\"M " + p.num(x) + " " + p.num(y) + " H " + p.num(x + 36 * u) + "\" " + strokeOf(p, style)

@@ -9,14 +9,10 @@
 #include <sys/stat.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <sstream>
 
 #include "harness.h"
 
-#ifndef SOTOWA_SVG_EXE
-#define SOTOWA_SVG_EXE "sotowa-svg"
-#endif
 #ifndef SOTOWA_EXAMPLES_DIR
 #define SOTOWA_EXAMPLES_DIR "examples"
 #endif
@@ -231,15 +227,9 @@ private:
 
 // ---- Running the preview.
 
-// SOTOWA_SVG names the preview to run (default: the one just built), under the filter's
-// emulator if it has one.
 std::vector<std::string> svgCommand(const std::vector<std::string>& args)
 {
-    std::vector<std::string> cmd = e2e::filterCommand();  // the emulator words, if any
-    const char* exe = std::getenv("SOTOWA_SVG");
-    cmd.back() = exe != nullptr && *exe != '\0' ? exe : SOTOWA_SVG_EXE;
-    cmd.insert(cmd.end(), args.begin(), args.end());
-    return cmd;
+    return e2e::previewCommand(args);
 }
 
 // Runs the preview on files laid into a fresh directory and reads the SVG back.
