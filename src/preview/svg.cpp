@@ -433,22 +433,26 @@ Box boxOf(const Text& t)
     return box;
 }
 
-// Drops what lies so far out that its extent is no number (a radius of 1e308), and returns
-// the box of the rest.
-Box keepFinite(Drawing& d)
+// Drops what lies so far out (a radius of 1e308) that the sizes of the view would be no
+// numbers, and returns the box of the rest.
+Box keepDrawable(Drawing& d)
 {
+    constexpr double kFarthest = 1e150;  // the view's sums and quotients of such stay finite
+    const auto drawable = [](const Box& b) {
+        return b.finite() && std::fmax(std::fmax(-b.x0, b.x1), std::fmax(-b.y0, b.y1)) < kFarthest;
+    };
     Box box;
     std::erase_if(d.shapes, [&](const Shape& s) {
         const Box b = boxOf(s);
-        if (b.finite())
+        if (drawable(b))
             box.add(b);
-        return !b.finite();
+        return !drawable(b);
     });
     std::erase_if(d.texts, [&](const Text& t) {
         const Box b = boxOf(t);
-        if (b.finite())
+        if (drawable(b))
             box.add(b);
-        return !b.finite();
+        return !drawable(b);
     });
     return box;
 }
@@ -575,7 +579,7 @@ bool has(const Drawing& d, Layer layer)
 
 std::string svgOf(Drawing& d)
 {
-    const Box box = keepFinite(d);
+    const Box box = keepDrawable(d);
     // A legend only where there are layers to tell apart.
     int rows = 0;
     for (const Style& style : kStyles)

@@ -500,7 +500,9 @@ INSTANTIATE_TEST_SUITE_P(
                     ViewCase{"tiny", circlesAt(0, 0, 0.0015, 0, 0.001, 2), 0.0035},
                     ViewCase{"site coordinates", circlesAt(1e7, 2e7, 21, 12, 8, 3) + "ch 10000000 20000000 3 0 \"A\r\n",
                              58},
-                    ViewCase{"a text alone", "ch -5 -5 3 0 \"ABCD\r\n", 6}),
+                    ViewCase{"a text alone", "ch -5 -5 3 0 \"ABCD\r\n", 6},
+                    // Too far out for a view that holds them: left out, the rest drawn.
+                    ViewCase{"circles at 1e308", "ci -1e308 0 1\r\nci 1e308 0 1\r\nci 0 0 5\r\n", 10}),
     [](const testing::TestParamInfo<ViewCase>& info) { return e2e::testName(info.param.id); });
 
 // ---- Texts.
