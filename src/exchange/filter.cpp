@@ -30,16 +30,23 @@ bool RecordFilter::takeCircle(const char* fields, unsigned index, io::Stream& ou
         attributes_.firstCircleLineType = attributes_.lineType.current;
     } else if (envelope_.full()) {
         io::putf(out, "h# %s(%d)\n", {kEnvelopeLimit, static_cast<int>(envelope_.entries().size())});
+        leaveOut(Limit::Pieces);
         return true;
     } else if (circleRecords_ > settings_.maxCircleRecords) {
         io::putf(out, "h# %s(%d)\n", {kEnvelopeLimit, circleRecords_});
+        leaveOut(Limit::CircleRecords);
         return true;
     }
     envelope_.insert({circle_.x, circle_.y, circle_.r}, &trace_);
     return false;
 }
 
-// Handles the first (or only) piece of a line; true when it is to be copied.
+void RecordFilter::leaveOut(Limit limit)
+{
+    if (leftOut_.circles++ == 0)
+        leftOut_.limit = limit;
+}
+
 bool RecordFilter::dispatch(const io::Record& rec, unsigned index, io::Stream& out)
 {
     const char* t = rec.text.data();

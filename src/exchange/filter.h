@@ -14,11 +14,22 @@ namespace exchange {
 
 class RecordFilter {
 public:
+    enum class Limit { CircleRecords, Pieces };
+    // The full circles that the envelope refused at a limit, each copied through behind a
+    // notice record. Once one is refused so is every later one, at the same limit.
+    struct LeftOut {
+        int circles = 0;
+        Limit limit = Limit::CircleRecords;  // the one that refused the first of them
+    };
+
     RecordFilter(const Settings& settings, TraceWriter& trace);
 
     // Reads records until the input ends or limit records have been read, and writes what is
     // copied to out.
     void filterRecords(io::Stream& in, io::Stream& out, unsigned limit);
+    // Handles the first (or only) piece of a line, the index-th record read; true when the
+    // line is to be copied. The preview feeds the records it has read itself through it.
+    bool dispatch(const io::Record& rec, unsigned index, io::Stream& out);
     // The envelope section and the attribute trailer, once the records are read.
     void writeEnvelope(io::Stream& out);
     void writeAttributeTrailer(io::Stream& out) const;
@@ -26,16 +37,18 @@ public:
     const Attributes& attributes() const { return attributes_; }
     const envelope::Envelope& envelope() const { return envelope_; }
     int circleRecords() const { return circleRecords_; }
+    const LeftOut& leftOut() const { return leftOut_; }
 
 private:
-    bool dispatch(const io::Record& rec, unsigned index, io::Stream& out);
     bool takeCircle(const char* fields, unsigned index, io::Stream& out);
+    void leaveOut(Limit limit);
 
     const Settings& settings_;
     TraceWriter& trace_;
     Attributes attributes_;
     CircleFields circle_;
     int circleRecords_ = 0;  // "ci" records read, arcs included
+    LeftOut leftOut_;
     envelope::Envelope envelope_;
 };
 

@@ -14,7 +14,9 @@
 #include "io/files.h"
 #include "io/format.h"
 #include "run/context.h"
+#include "run/notices.h"
 #include "run/options.h"
+#include "run/usage.h"
 
 namespace run {
 
@@ -112,6 +114,7 @@ int refuseOverLimit(Context& run)
     io::putf(run.result, "he  %s    MAX=%u\n", {exchange::kTooManyElements, kLineLimit});
     if (!run.result.close())
         return fail(run, kCannotWrite, kScratchName, 1);
+    writeTooLongNotice(run.errors);
     return finish(run, 1);
 }
 
@@ -135,6 +138,8 @@ int copyBack(Context& run, io::DirectoryLock& directory)
 
 int runFilter(Context& run, int argc, char* argv[])
 {
+    if (const std::optional<int> status = answerQuestion(run.console, run.errors, argc, argv))
+        return *status;
     exchange::TraceWriter trace(run.settings, run.result, run.console);
     for (int k = 1; k < argc; ++k)
         if (argv[k][0] == '-' || argv[k][0] == '/')
@@ -182,13 +187,15 @@ int runFilter(Context& run, int argc, char* argv[])
         return fail(run, kCannotRead, kExchangeName, 1);
     if (!run.result.close(!traced))
         return fail(run, kCannotWrite, kScratchName, 1);
-    if (!traced)
-        return copyBack(run, directory);
-    // A traced run is made for its console lines: losing them is a failure.
-    if (!run.console.close()) {
+    if (!traced) {
+        if (const int status = copyBack(run, directory))
+            return status;
+    } else if (!run.console.close()) {
+        // A traced run is made for its console lines: losing them is a failure.
         run.errors.put(kConsoleFailed);
         return 1;
     }
+    writeLeftOutNotice(run.errors, filter.leftOut(), run.settings);
     return 0;
 }
 

@@ -1,6 +1,7 @@
 // examples_test.cpp - the bundled examples: each directory under examples/ holds a
 // selection (ROV_TEMP.TXT) and the result the filter must leave in its place
-// (result.TXT), byte for byte, with nothing else left behind and nothing on the console.
+// (result.TXT), byte for byte, with nothing else left behind and nothing on the console but
+// the notice of the circles left out.
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,15 @@ TEST(Examples, AllAreThere)
         EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << "example " << name << " is missing";
 }
 
+// Only the chain of 18 is longer than the envelope takes.
+std::string consoleNoticeOf(const std::string& name)
+{
+    return name == "limit"
+        ? "sotowa: 3 circles left out of the envelope at the limit of 15 circle records; -n0 takes them "
+          "all\r\n"
+        : "";
+}
+
 class Example : public testing::TestWithParam<std::string> {};
 
 TEST_P(Example, LeavesItsRecordedResult)
@@ -37,7 +47,7 @@ TEST_P(Example, LeavesItsRecordedResult)
 
     EXPECT_EQ(r.status, 0) << "example " << name;
     EXPECT_EQ(e2e::visible(r.out), "") << "example " << name << ": stdout";
-    EXPECT_EQ(e2e::visible(r.err), "") << "example " << name << ": stderr";
+    EXPECT_EQ(e2e::visible(r.err), e2e::visible(consoleNoticeOf(name))) << "example " << name << ": stderr";
     const std::map<std::string, std::string> left = e2e::snapshot(work.path());
     EXPECT_EQ(left.size(), 1u) << "example " << name << ": files left besides ROV_TEMP.TXT";
     const auto it = left.find("ROV_TEMP.TXT");

@@ -33,6 +33,7 @@ using e2e::lines;
 using e2e::runCase;
 
 const std::string kOverLimit = "he  \x97\x76\x91\x66\x90\x94\x83\x49\x81\x5B\x83\x6F\x81\x5B    MAX=50000\r\n";
+const std::string kTooLongNotice = "sotowa: ROV_TEMP.TXT has more than 50000 lines; nothing was changed\r\n";
 
 // The filter may write at most this many bytes into any one file; a longer write fails
 // with EFBIG, as on a full disk, instead of raising SIGXFSZ.
@@ -125,7 +126,7 @@ TEST_F(Faults, NamesTakenOrUnreadableLeaveTheDrawingWhereItWas)
          false,
          {},
          1,
-         "",
+         kTooLongNotice,
          {{"ROV_TEMP.TXT", {tooLong}}, {"ROV_TEMP.$$$", {kOverLimit}}}},
         // The rename by way of ROV_x2x2.$$$ fails, and the file goes back to its own name.
         {"ROV_x2x2.$$$ a directory, file under the lower-case name",

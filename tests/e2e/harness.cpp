@@ -28,6 +28,9 @@
 #ifndef SOTOWA_FAIL_RENAME_LIB
 #define SOTOWA_FAIL_RENAME_LIB "libfail-rename.so"
 #endif
+#ifndef SOTOWA_SVG_EXE
+#define SOTOWA_SVG_EXE "sotowa-svg"
+#endif
 
 namespace e2e {
 
@@ -141,6 +144,15 @@ std::vector<std::string> filterCommand()
     std::vector<std::string> cmd = words(std::getenv("SOTOWA_EMULATOR"));
     const char* exe = std::getenv("SOTOWA_EXE");
     cmd.push_back(exe && *exe ? exe : SOTOWA_EXE_DEFAULT);
+    return cmd;
+}
+
+std::vector<std::string> previewCommand(const std::vector<std::string>& args)
+{
+    std::vector<std::string> cmd = filterCommand();
+    const char* exe = std::getenv("SOTOWA_SVG");
+    cmd.back() = exe != nullptr && *exe != '\0' ? exe : SOTOWA_SVG_EXE;
+    cmd.insert(cmd.end(), args.begin(), args.end());
     return cmd;
 }
 

@@ -4,7 +4,7 @@
 //
 // SOTOWA_EXE names the executable to run (default: the one just built) and
 // SOTOWA_EMULATOR an optional command put in front of it, such as "wine" for the
-// Windows build.
+// Windows build; SOTOWA_SVG names the preview.
 #pragma once
 
 #include <chrono>
@@ -44,6 +44,9 @@ std::map<std::string, std::string> snapshot(const std::string& dir);
 
 // The command that runs the filter: the emulator words, if any, then the executable.
 std::vector<std::string> filterCommand();
+// The command that runs the preview on the arguments: SOTOWA_SVG names it (default: the one
+// just built), and it runs under the filter's emulator.
+std::vector<std::string> previewCommand(const std::vector<std::string>& args);
 bool underEmulator();
 
 // Runs in the child just before the exec, to set limits or signal dispositions that the

@@ -10,6 +10,7 @@
 namespace {
 
 const std::string kOverLimit = "he  \x97\x76\x91\x66\x90\x94\x83\x49\x81\x5B\x83\x6F\x81\x5B    MAX=50000\r\n";
+const std::string kTooLongNotice = "sotowa: ROV_TEMP.TXT has more than 50000 lines; nothing was changed\r\n";
 const std::string kTrailer = "lg14\r\nly14\r\nlt20\r\nlc20\r\n";
 
 std::string lines(int n, const std::string& line)
@@ -42,7 +43,7 @@ TEST(Run, RefusesMoreThan50000RecordsAndLeavesTheExchangeFileAlone)
         const e2e::Outcome r = e2e::runFilter(dir.path(), {});
         const auto files = e2e::snapshot(dir.path());
         EXPECT_EQ(r.out, "") << c.id;
-        EXPECT_EQ(r.err, "") << c.id;
+        EXPECT_EQ(r.err, c.refused ? kTooLongNotice : "") << c.id;
         if (c.refused) {
             EXPECT_EQ(r.status, 1) << c.id;
             EXPECT_EQ(files.size(), 2u) << c.id;

@@ -1,6 +1,8 @@
 // svg_test.cpp - runs sotowa-svg on exchange files and reads the SVG it writes back with
-// a small XML reader of its own: the document must be well-formed, and the circles, arcs
-// and texts in it must be where the records put them, with y pointing up in the drawing.
+// a small XML reader of its own: the document must be well-formed, the circles, arcs and
+// texts in it must be where the records put them, with y pointing up in the drawing and
+// the drawing's lower-left corner as the origin, each in its layer, and the view must fit
+// the drawing.
 
 #include <gtest/gtest.h>
 
@@ -11,11 +13,11 @@
 
 #include "harness.h"
 
-#ifndef SOTOWA_SVG_EXE
-#define SOTOWA_SVG_EXE "sotowa-svg"
-#endif
 #ifndef SOTOWA_EXAMPLES_DIR
 #define SOTOWA_EXAMPLES_DIR "examples"
+#endif
+#ifndef SOTOWA_VERSION
+#define SOTOWA_VERSION "?"
 #endif
 
 namespace {
@@ -227,10 +229,7 @@ private:
 
 std::vector<std::string> svgCommand(const std::vector<std::string>& args)
 {
-    std::vector<std::string> cmd = e2e::filterCommand();  // the emulator words, if any
-    cmd.back() = SOTOWA_SVG_EXE;
-    cmd.insert(cmd.end(), args.begin(), args.end());
-    return cmd;
+    return e2e::previewCommand(args);
 }
 
 // Runs the preview on files laid into a fresh directory and reads the SVG back.
@@ -276,8 +275,20 @@ struct ShapeCase {
     const char* id;
     const char* record;
     const char* element;       // "circle" or "path"
-    std::vector<double> want;  // circle: cx cy r; path: x0 y0 r r 0 large sweep x1 y1
+    std::vector<double> want;  // in the drawing: circle: cx cy r; path: x0 y0 r r 0 large sweep x1 y1
+    double left, bottom;       // the drawing's lower-left corner
 };
+
+// Numbers of the drawing as the picture writes them: from the lower-left corner, y negated.
+std::vector<double> inPicture(std::vector<double> v, double left, double bottom)
+{
+    const std::vector<std::size_t> xs = v.size() == 3 ? std::vector<std::size_t>{0} : std::vector<std::size_t>{0, 7};
+    for (const std::size_t k : xs) {
+        v[k] -= left;
+        v[k + 1] = bottom - v[k + 1];
+    }
+    return v;
+}
 
 void PrintTo(const ShapeCase& c, std::ostream* os)
 {
@@ -299,21 +310,24 @@ TEST_P(Shapes, StandWhereTheRecordPutsThemWithYUp)
         ? std::vector<double>{std::stod(drawn[0].attrs.at("cx")), std::stod(drawn[0].attrs.at("cy")),
                               std::stod(drawn[0].attrs.at("r"))}
         : numbers(drawn[0].attrs.at("d"));
-    ASSERT_EQ(got.size(), c.want.size()) << c.id;
+    const std::vector<double> want = inPicture(c.want, c.left, c.bottom);
+    ASSERT_EQ(got.size(), want.size()) << c.id;
     for (std::size_t k = 0; k < got.size(); ++k)
-        EXPECT_NEAR(got[k], c.want[k], 1e-3) << c.id << ", value " << k;
+        EXPECT_NEAR(got[k], want[k], 1e-3) << c.id << ", value " << k;
 }
 
 const double h = 8.660254;  // 10 sin 60
 
 INSTANTIATE_TEST_SUITE_P(
     Records, Shapes,
-    testing::Values(ShapeCase{"full circle", "ci 1 2 3", "circle", {1, -2, 3}},
-                    ShapeCase{"negative flatness", "ci 1 2 3 0 90 -1 0", "circle", {1, -2, 3}},
-                    ShapeCase{"arc of a whole turn", "ci 1 2 3 0 360 1 0", "circle", {1, -2, 3}},
-                    ShapeCase{"large arc", "ci 0 0 10 60 300 1 0", "path", {5, -h, 10, 10, 0, 1, 0, 5, h}},
-                    ShapeCase{"arc through 0", "ci 0 0 10 -30 30 1 0", "path", {h, 5, 10, 10, 0, 0, 0, h, -5}},
-                    ShapeCase{"end below start", "ci 0 0 10 300 60 1 0", "path", {5, h, 10, 10, 0, 0, 0, 5, -h}}),
+    testing::Values(ShapeCase{"full circle", "ci 1 2 3", "circle", {1, 2, 3}, -2, -1},
+                    ShapeCase{"negative flatness", "ci 1 2 3 0 90 -1 0", "circle", {1, 2, 3}, -2, -1},
+                    ShapeCase{"arc of a whole turn", "ci 1 2 3 0 360 1 0", "circle", {1, 2, 3}, -2, -1},
+                    // Counter-clockwise in the drawing is the negative sweep once y is flipped.
+                    ShapeCase{"large arc", "ci 0 0 10 60 300 1 0", "path", {5, h, 10, 10, 0, 1, 0, 5, -h}, -10, -10},
+                    ShapeCase{"arc through 0", "ci 0 0 10 -30 30 1 0", "path", {h, -5, 10, 10, 0, 0, 0, h, 5}, h, -5},
+                    ShapeCase{
+                        "end below start", "ci 0 0 10 300 60 1 0", "path", {5, -h, 10, 10, 0, 0, 0, 5, h}, 5, -h}),
     [](const testing::TestParamInfo<ShapeCase>& info) { return e2e::testName(info.param.id); });
 
 // Records that the filter reads as arcs without their seven numbers: the trailing blank
@@ -337,29 +351,61 @@ const char* const kTwoCirclesResult
       "ci 10.000000000000 0.000000000000 10.000000000000 -120.000000000000 120.000000000000 1.000000 0.000000\r\n"
       "lg14\r\nly14\r\nlt20\r\nlc20\r\n";
 
-TEST(Envelope, IsDrawnBoldOverTheInputAndEndsAtTheCrossings)
+std::vector<std::string> legendOf(const Preview& p)
+{
+    std::vector<std::string> labels;
+    for (const Element& e : p.in("legend"))
+        if (e.name == "text")
+            labels.push_back(e.text);
+    return labels;
+}
+
+TEST(Envelope, IsDrawnBoldOverTheCirclesTakenOutAndEndsAtTheCrossings)
 {
     const Preview p = preview({{"in.TXT", kTwoCircles}, {"out.TXT", kTwoCirclesResult}}, {"in.TXT", "out.TXT"});
     ASSERT_EQ(p.run.status, 0) << p.run.err;
     ASSERT_EQ(p.xmlError, "");
-    EXPECT_EQ(p.in("drawing").size(), 2u) << "the input's circles";
+    EXPECT_EQ(p.in("removed").size(), 2u) << "the input's circles, both taken out";
+    EXPECT_TRUE(p.in("drawing").empty());
     const std::vector<Element> env = p.in("envelope");
     ASSERT_EQ(env.size(), 2u);
-    // Both arcs run between the crossings (5, +-8.66), the first one down the left side.
-    const std::vector<std::vector<double>> want = {{5, -h, 10, 10, 0, 1, 0, 5, h}, {5, h, 10, 10, 0, 1, 0, 5, -h}};
+    // Both arcs run between the crossings (5, +-8.66), the first one down the left side; the
+    // drawing's lower-left corner is (-10, -10).
+    const std::vector<std::vector<double>> want = {{5, h, 10, 10, 0, 1, 0, 5, -h}, {5, -h, 10, 10, 0, 1, 0, 5, h}};
     for (std::size_t a = 0; a < 2; ++a) {
-        const std::vector<double> got = numbers(env[a].attrs.at("d"));
-        ASSERT_EQ(got.size(), want[a].size()) << "arc " << a;
+        const std::vector<double> got = numbers(env[a].attrs.at("d")), wanted = inPicture(want[a], -10, -10);
+        ASSERT_EQ(got.size(), wanted.size()) << "arc " << a;
         for (std::size_t k = 0; k < got.size(); ++k)
-            EXPECT_NEAR(got[k], want[a][k], 1e-3) << "arc " << a << ", value " << k;
+            EXPECT_NEAR(got[k], wanted[k], 1e-3) << "arc " << a << ", value " << k;
     }
-    // The view holds the drawing (x -10..20, y -10..10) with room around it.
+    // The view holds the drawing (x 0..30, y 0..20 from the corner) with room around it.
     const std::vector<double> box = numbers(p.elements.at(0).attrs.at("viewBox"));
     ASSERT_EQ(box.size(), 4u);
-    EXPECT_LT(box[0], -10);
-    EXPECT_LT(box[1], -10);
-    EXPECT_GT(box[0] + box[2], 20);
-    EXPECT_GT(box[1] + box[3], 10);
+    EXPECT_LT(box[0], 0);
+    EXPECT_LT(box[1], -20);
+    EXPECT_GT(box[0] + box[2], 30);
+    EXPECT_GT(box[1] + box[3], 0);
+    // The envelope is drawn last, on top of what it replaced.
+    EXPECT_EQ(p.elements.back().parent, "legend");
+    std::size_t removed = 0, envelope = 0;
+    for (std::size_t k = 0; k < p.elements.size(); ++k) {
+        removed = p.elements[k].parent == "removed" ? k : removed;
+        envelope = p.elements[k].parent == "envelope" ? k : envelope;
+    }
+    EXPECT_LT(removed, envelope);
+    EXPECT_EQ(legendOf(p), (std::vector<std::string>{"circles taken out", "envelope"}));
+}
+
+// The filter refuses a selection longer than its limit, so it takes no circle out of it.
+TEST(Envelope, ASelectionTooLongKeepsItsCircles)
+{
+    std::string tooLong = kTwoCircles;
+    for (int k = 0; k < 50000; ++k)
+        tooLong += "h\r\n";
+    const Preview p = preview({{"in.TXT", tooLong}, {"out.TXT", kTwoCirclesResult}}, {"in.TXT", "out.TXT"});
+    ASSERT_EQ(p.run.status, 0) << p.run.err;
+    EXPECT_EQ(p.in("drawing").size(), 2u);
+    EXPECT_TRUE(p.in("removed").empty());
 }
 
 struct SectionCase {
@@ -382,6 +428,7 @@ TEST_P(Section, IsWhatFollowsTheLastPenPairWithBlanks)
     ASSERT_EQ(p.run.status, 0) << c.id << ": " << p.run.err;
     ASSERT_EQ(p.xmlError, "") << c.id;
     EXPECT_EQ(p.in("envelope").size(), c.bold) << c.id;
+    EXPECT_TRUE(p.in("removed").empty()) << c.id << ": a single file has nothing taken out of it";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -392,6 +439,71 @@ INSTANTIATE_TEST_SUITE_P(
                     SectionCase{"the last pair",
                                 "lc2 \r\nlt1 \r\nci 0 0 1\r\nlc3 \r\nlt1 \r\nci 0 0 2\r\nci 0 0 3\r\nlc3\r\n", 2}),
     [](const testing::TestParamInfo<SectionCase>& info) { return e2e::testName(info.param.id); });
+
+// ---- The view.
+
+struct ViewCase {
+    const char* id;
+    std::string file;
+    double extent;  // the drawing's longer side
+};
+
+void PrintTo(const ViewCase& c, std::ostream* os)
+{
+    *os << c.id;
+}
+
+std::string circlesAt(double x, double y, double dx, double dy, double r, int n)
+{
+    std::string s;
+    char line[128];
+    for (int k = 0; k < n; ++k) {
+        std::snprintf(line, sizeof line, "ci %.4f %.4f %g\r\n", x + k * dx, y + k * dy, r);
+        s += line;
+    }
+    return s;
+}
+
+class View : public testing::TestWithParam<ViewCase> {};
+
+// The picture is at most 2000 pixels on its longer side with the view in the same aspect,
+// the drawing fills the view along its longer side, and no number comes near the drawing's
+// own coordinates when they are large.
+TEST_P(View, FitsTheDrawingInPixelsWithSmallNumbers)
+{
+    const ViewCase& c = GetParam();
+    const Preview p = preview({{"in.TXT", c.file}}, {"in.TXT"});
+    ASSERT_EQ(p.run.status, 0) << c.id << ": " << p.run.err;
+    ASSERT_EQ(p.xmlError, "") << c.id;
+    const Element& svg = p.elements.at(0);
+    const double width = std::stod(svg.attrs.at("width")), height = std::stod(svg.attrs.at("height"));
+    EXPECT_LE(std::fmax(width, height), 2000) << c.id;
+    EXPECT_GE(std::fmin(width, height), 100) << c.id << ": a sliver";
+    const std::vector<double> box = numbers(svg.attrs.at("viewBox"));
+    ASSERT_EQ(box.size(), 4u) << c.id;
+    EXPECT_NEAR(box[2] / box[3], width / height, 1e-3 * width / height) << c.id << ": the aspect";
+    const double longer = std::fmax(box[2], box[3]);
+    EXPECT_GT(longer, c.extent) << c.id;
+    EXPECT_LT(longer, 1.25 * c.extent) << c.id << ": the drawing does not fill the view";
+    const std::string& doc = p.run.out;
+    for (std::size_t k = doc.find_first_of("0123456789"); k != std::string::npos;) {
+        const std::size_t end = doc.find_first_not_of("0123456789.", k);
+        EXPECT_LT(std::stod(doc.substr(k, end - k)), 1e6) << c.id << ": " << doc.substr(k, end - k);
+        k = doc.find_first_of("0123456789", end);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Drawings, View,
+    testing::Values(ViewCase{"tall chain", circlesAt(0, 0, 0, 10, 6, 40), 402},
+                    ViewCase{"wide chain", circlesAt(0, 0, 10, 0, 6, 40), 402},
+                    ViewCase{"tiny", circlesAt(0, 0, 0.0015, 0, 0.001, 2), 0.0035},
+                    ViewCase{"site coordinates", circlesAt(1e7, 2e7, 21, 12, 8, 3) + "ch 10000000 20000000 3 0 \"A\r\n",
+                             58},
+                    ViewCase{"a text alone", "ch -5 -5 3 0 \"ABCD\r\n", 6},
+                    // Too far out for a view that holds them: left out, the rest drawn.
+                    ViewCase{"circles at 1e308", "ci -1e308 0 1\r\nci 1e308 0 1\r\nci 0 0 5\r\n", 10}),
+    [](const testing::TestParamInfo<ViewCase>& info) { return e2e::testName(info.param.id); });
 
 // ---- Texts.
 
@@ -412,14 +524,15 @@ class Texts : public testing::TestWithParam<TextCase> {};
 TEST_P(Texts, AreWrittenAsWellFormedUtf8)
 {
     const TextCase& c = GetParam();
-    const Preview p = preview({{"in.TXT", c.file}}, {"in.TXT"});
+    // The circle puts the drawing's lower-left corner at (-1, -1).
+    const Preview p = preview({{"in.TXT", "ci 0 0 1\r\n" + c.file}}, {"in.TXT"});
     ASSERT_EQ(p.run.status, 0) << c.id << ": " << p.run.err;
     ASSERT_EQ(p.xmlError, "") << c.id << ": " << e2e::visible(p.run.out);
     const std::vector<Element> texts = p.in("texts");
     ASSERT_EQ(texts.size(), 1u) << c.id;
     EXPECT_EQ(texts[0].text, c.text) << c.id;
-    EXPECT_NEAR(std::stod(texts[0].attrs.at("x")), 1.5, 1e-9) << c.id;
-    EXPECT_NEAR(std::stod(texts[0].attrs.at("y")), -2.5, 1e-9) << c.id;
+    EXPECT_NEAR(std::stod(texts[0].attrs.at("x")), 1.5 + 1, 1e-9) << c.id;
+    EXPECT_NEAR(std::stod(texts[0].attrs.at("y")), -1 - 2.5, 1e-9) << c.id;
     EXPECT_NEAR(std::stod(texts[0].attrs.at("font-size")), c.size, 1e-9) << c.id;
 }
 
@@ -434,6 +547,24 @@ INSTANTIATE_TEST_SUITE_P(
                              "hch 1 2 3 4 5 6 7 8 9 10\r\ncn3\r\nch 1.5 2.5 3 0 \"" + std::string(300, 'x') + "\r\n",
                              std::string(300, 'x'), 3}),
     [](const testing::TestParamInfo<TextCase>& info) { return e2e::testName(info.param.id); });
+
+double viewWidth(const std::string& file)
+{
+    const Preview p = preview({{"in.TXT", file}}, {"in.TXT"});
+    EXPECT_EQ(p.xmlError, "");
+    const std::vector<double> box = numbers(p.elements.at(0).attrs.at("viewBox"));
+    return box.size() == 4 ? box[2] : 0;
+}
+
+// A text as wide as its characters are on the screen: a full-width character counts two
+// columns, a half-width katakana one, however many bytes either takes in UTF-8.
+TEST(Texts, AreAsWideAsTheirDisplayWidth)
+{
+    const double ascii = viewWidth("ch 0 0 3 0 \"ABCDEFGHABCDEFGH\r\n");
+    EXPECT_NEAR(viewWidth("ch 0 0 3 0 \"\x90\xDA\x89\x7E\x90\xDA\x89\x7E\x90\xDA\x89\x7E\x90\xDA\x89\x7E\r\n"), ascii,
+                1e-6 * ascii);
+    EXPECT_NEAR(viewWidth("ch 0 0 3 0 \"" + std::string(16, '\xB6') + "\r\n"), ascii, 1e-6 * ascii);
+}
 
 // ---- Input from standard input, failures, and the files left alone.
 
@@ -456,6 +587,9 @@ struct FailureCase {
     std::vector<std::string> args;
     int status;
     const char* message;  // a part of what standard error must say
+    // Where Windows says otherwise: it refuses to open a directory that Linux opens and
+    // then fails to read.
+    const char* windowsMessage = nullptr;
 };
 
 void PrintTo(const FailureCase& c, std::ostream* os)
@@ -475,7 +609,8 @@ TEST_P(Failures, AreToldAndWriteNothing)
     const auto before = e2e::snapshot(dir.path());
     const e2e::Outcome r = e2e::runCommand(dir.path(), svgCommand(c.args));
     EXPECT_EQ(r.status, c.status) << c.id;
-    EXPECT_NE(r.err.find(c.message), std::string::npos) << c.id << ": " << r.err;
+    const char* message = e2e::underEmulator() && c.windowsMessage != nullptr ? c.windowsMessage : c.message;
+    EXPECT_NE(r.err.find(message), std::string::npos) << c.id << ": " << r.err;
     EXPECT_EQ(r.out, "") << c.id;
     EXPECT_EQ(e2e::snapshot(dir.path()), before) << c.id;
 }
@@ -484,11 +619,23 @@ INSTANTIATE_TEST_SUITE_P(
     Runs, Failures,
     testing::Values(FailureCase{"missing input", {"nothing.TXT"}, 1, "cannot open nothing.TXT"},
                     FailureCase{"missing result", {"in.TXT", "nothing.TXT"}, 1, "cannot open nothing.TXT"},
-                    FailureCase{"unreadable input", {"folder"}, 1, "cannot read folder"},
+                    FailureCase{"unreadable input", {"folder"}, 1, "cannot read folder", "cannot open folder"},
                     FailureCase{"result without envelope", {"in.TXT", "in.TXT"}, 1, "in.TXT holds no envelope"},
                     FailureCase{"three files", {"in.TXT", "out.TXT", "in.TXT"}, 2, "usage"},
                     FailureCase{"an option", {"-x"}, 2, "usage"}),
     [](const testing::TestParamInfo<FailureCase>& info) { return e2e::testName(info.param.id); });
+
+TEST(Input, HelpAndVersionAreAnsweredOnStandardOutput)
+{
+    e2e::TempDir dir;
+    const e2e::Outcome help = e2e::runCommand(dir.path(), svgCommand({"--help"}));
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind("usage: sotowa-svg", 0), 0u) << help.out;
+    const e2e::Outcome version = e2e::runCommand(dir.path(), svgCommand({"--version"}));
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "sotowa-svg " SOTOWA_VERSION "\n");
+    EXPECT_TRUE(e2e::snapshot(dir.path()).empty());
+}
 
 TEST(Input, FilesAreLeftAsTheyWere)
 {
@@ -501,7 +648,8 @@ TEST(Input, FilesAreLeftAsTheyWere)
     EXPECT_EQ(e2e::snapshot(dir.path()), before);
 }
 
-// ---- The bundled examples: every envelope record bold, every text drawn.
+// ---- The bundled examples: every envelope record bold, every circle that the result
+// does not copy taken out, every text drawn.
 
 std::size_t countLines(const std::string& bytes, const std::string& prefix, std::size_t from = 0)
 {
@@ -526,7 +674,9 @@ TEST(Examples, AreDrawnWithTheirEnvelopes)
         const std::size_t pens = result.rfind(" \r\nlt");
         ASSERT_NE(pens, std::string::npos) << "example " << name;
         EXPECT_EQ(p.in("envelope").size(), countLines(result, "ci", pens)) << "example " << name;
-        EXPECT_EQ(p.in("drawing").size(), countLines(input, "ci")) << "example " << name;
+        const std::size_t circles = countLines(input, "ci"), copied = countLines(result.substr(0, pens), "ci");
+        EXPECT_EQ(p.in("removed").size(), circles - copied) << "example " << name;
+        EXPECT_EQ(p.in("drawing").size(), copied) << "example " << name;
         EXPECT_EQ(p.in("texts").size(), countLines(input, "ch")) << "example " << name;
     }
 }

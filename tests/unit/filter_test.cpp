@@ -128,6 +128,8 @@ TEST_F(RecordFilterTest, RefusesAtTheLimitsWithANoticeAndCopiesTheRecord)
         circles += "ci " + std::to_string(3 * k) + " 0 1\r\n";
     EXPECT_EQ(pass(circles + "ci 100 0 1\r\n", true), notice + "(16)\r\nci 100 0 1\r\n");
     EXPECT_EQ(filter->envelope().entries().size(), 15u);
+    EXPECT_EQ(filter->leftOut().circles, 1);
+    EXPECT_EQ(filter->leftOut().limit, exchange::RecordFilter::Limit::CircleRecords);
 
     // The first circle is taken whatever came before it; the next one is not.
     std::string arcs;
@@ -138,7 +140,15 @@ TEST_F(RecordFilterTest, RefusesAtTheLimitsWithANoticeAndCopiesTheRecord)
 
     // With two entries allowed, the third circle finds the table full.
     settings.limits.maxEntries = 2;
-    EXPECT_EQ(pass("ci 0 0 1\r\nci 5 0 1\r\nci 10 0 1\r\n", false), notice + "(2)\r\n");
+    EXPECT_EQ(pass("ci 0 0 1\r\nci 5 0 1\r\nci 10 0 1\r\nci 20 0 1\r\n", false),
+              notice + "(2)\r\n" + notice + "(2)\r\n");
+    EXPECT_EQ(filter->leftOut().circles, 2);
+    EXPECT_EQ(filter->leftOut().limit, exchange::RecordFilter::Limit::Pieces);
+
+    // Within the limits nothing is left out.
+    settings.limits = {};
+    EXPECT_EQ(pass(circles, true), "");
+    EXPECT_EQ(filter->leftOut().circles, 0);
 }
 
 TEST_F(RecordFilterTest, KeepsTheFirstValueOfEveryAttribute)

@@ -45,7 +45,7 @@ TEST_F(OptionTest, SetsTheSwitchesInOrder)
         {{"-t"}, 0, true, false, 10.0, 0},         {{"-t9"}, 0, true, false, 10.0, 0},
         {{"-t12"}, 1, true, false, 10.0, 0},       {{"-T2", "-t1"}, 1, true, false, 10.0, 0},
         {{"-t3", "-t"}, 0, true, false, 10.0, 0},  {{"-b", "-D", "-e1", "-m", "-s", "-w"}, 0, true, false, 10.0, 0},
-        {{"-x", "-a3"}, 0, true, false, 3.0, 1},   {{"-", "--", "-f", "-1", "-z"}, 0, true, false, 10.0, 5},
+        {{"-x", "-a3"}, 0, true, false, 3.0, 1},   {{"-", "--", "-f", "-1", "-z", "-v"}, 0, true, false, 10.0, 6},
     };
     int id = 0;
     for (const OptionCase& c : cases) {

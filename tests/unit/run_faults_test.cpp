@@ -1,7 +1,7 @@
 // run_faults_test.cpp - whole runs in the test process with read faults injected through
 // the stream hook: the exchange file is read once at level 0 and twice at a trace level
 // (to count it, then to filter it), and a read error in any pass must keep the host's file
-// and end with status 1.
+// and end with status 1. The notice of the circles left out comes with the result only.
 
 #include <gtest/gtest.h>
 
@@ -68,8 +68,11 @@ TEST(RunFaults, AReadErrorInAnyPassKeepsTheExchangeFile)
 {
     // Several stream buffers long, so that the second pass can fail in its middle.
     std::string input;
-    while (input.size() < 3 * kStreamBuffer)
+    int circles = 0;
+    for (; input.size() < 3 * kStreamBuffer; ++circles)
         input += "ci " + std::to_string(input.size() % 97) + " 0 5\r\nch 1 2 3 0 \"some text of a label\r\n";
+    const std::string leftOut = "sotowa: " + std::to_string(circles - kMaxCircleRecords)
+        + " circles left out of the envelope at the limit of 15 circle records; -n0 takes them all\r\n";
     const long long size = static_cast<long long>(input.size()), buffer = static_cast<long long>(kStreamBuffer);
     const ReadFaultCase cases[] = {
         {"fails at once", "-t0", 0, 1, false},
@@ -90,7 +93,7 @@ TEST(RunFaults, AReadErrorInAnyPassKeepsTheExchangeFile)
 
         std::string errors;
         EXPECT_EQ(runIn(dir, c.option, c.readLimit, dir + ".stderr", errors), c.status) << c.id;
-        EXPECT_EQ(errors, c.status == 0 ? "" : "Cannot read file: ROV_TEMP.TXT \r\n") << c.id;
+        EXPECT_EQ(errors, c.status == 0 ? leftOut : "Cannot read file: ROV_TEMP.TXT \r\n") << c.id;
         const std::string left = slurp(exchange);
         if (c.resultBack) {
             EXPECT_NE(left, input) << c.id << ": the result did not come back";

@@ -1,0 +1,72 @@
+// usage.cpp - the usage text and the version line, and which of them the arguments ask for.
+
+#include "run/usage.h"
+
+#include <string_view>
+
+#include "io/format.h"
+#include "sotowa_limits.h"
+
+#ifndef SOTOWA_VERSION
+#error "SOTOWA_VERSION comes from the project version in CMakeLists.txt"
+#endif
+
+namespace run {
+
+namespace {
+
+enum class Question { None, Usage, Version };
+
+Question questionIn(int argc, char* argv[])
+{
+    for (int k = 1; k < argc; ++k) {
+        const std::string_view arg = argv[k];
+        if (arg == "--help" || arg == "-?" || arg == "/?")
+            return Question::Usage;
+        if (arg == "--version")
+            return Question::Version;
+    }
+    return Question::None;
+}
+
+constexpr char kUsage[] = "Usage: sotowa [OPTION]...\n"
+                          "Replaces the full circles of a CAD selection by their common outer envelope, as circle\n"
+                          "and arc records; everything else in the selection is copied as it was.\n"
+                          "The CAD program runs sotowa in the directory of its exchange file: sotowa reads\n"
+                          "ROV_TEMP.TXT there (a file named rov_temp.txt is renamed to it first), writes the result\n"
+                          "into ROV_TEMP.$$$ and then puts it in the place of ROV_TEMP.TXT. It takes no file name.\n"
+                          "\n"
+                          "An option is \"-\" or \"/\", a letter in either case and its value directly behind it:\n"
+                          "  -hN   N = 2, 6, 10 ...: copy the other records (the default); any other N keeps only\n"
+                          "        comments, z and bz records and draws the envelope shifted up by the offset\n"
+                          "  -aX   the offset of -h, in drawing units (default 10.0)\n"
+                          "  -cN   odd N: draw the envelope with the pen and line type of the first circle\n"
+                          "        (default: those in force at the start of the selection)\n"
+                          "  -nN   N circle records and 2N pieces take part (default %d); -n0 takes every circle\n"
+                          "  -tN   trace level 1, 2 or 3: diagnostics in the result and on the console, and the\n"
+                          "        result stays in ROV_TEMP.$$$ (default 0: none)\n"
+                          "  -b -d -e -m -s -w   accepted, without effect\n"
+                          "  --help, -?, /?   this text      --version   the version\n"
+                          "\n"
+                          "Exit status: 0 done; 1 the selection has more than %u lines, cannot be read to its\n"
+                          "end, or the result cannot be written; -1 a file cannot be opened or replaced.\n"
+                          "Whenever the status is not 0, ROV_TEMP.TXT is left as it was.\n";
+
+}  // namespace
+
+std::optional<int> answerQuestion(io::Stream& console, io::Stream& errors, int argc, char* argv[])
+{
+    const Question question = questionIn(argc, argv);
+    if (question == Question::None)
+        return std::nullopt;
+    if (question == Question::Usage)
+        io::putf(console, kUsage, {kMaxCircleRecords, kLineLimit});
+    else
+        console.put("sotowa " SOTOWA_VERSION "\n");
+    if (console.close())
+        return 0;
+    errors.put("sotowa: cannot write to standard output\n");
+    return 1;
+}
+
+}  // namespace run
