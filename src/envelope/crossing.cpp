@@ -1,4 +1,4 @@
-// crossing.cpp - the crossing search.
+// crossing.cpp - the crossing search, and the closed formula.
 
 #include "envelope/crossing.h"
 
@@ -46,6 +46,31 @@ Crossing searchCrossing(const Circle& stored, const Circle& added, Observer& obs
         step = step * 0.1;
     }
     return c;
+}
+
+// With a along the line of centres from the stored centre to the chord of the crossings and
+// h the half chord, the halves are atan2(h, a) and atan2(h, o - a). Taken as they stand, a
+// near r1 for nearly tangent circles would lose the half chord to cancellation in r^2 - a^2.
+// So both are scaled by 2o: 2oa = o^2 + r1^2 - r2^2, and 2oh is the square root of the four
+// factors of Heron's formula, each the sum of the radii and the distance with one sign:
+// near a tangency the one factor that vanishes is a difference of the inputs themselves.
+CrossingHalves crossingHalves(const Circle& stored, const Circle& added, double o)
+{
+    const double r1 = stored.r, r2 = added.r;
+    const double outside = r1 + r2 - o;         // 0 when they touch from outside
+    const double beyondStored = o - (r1 - r2);  // 0 when the new circle touches from inside
+    const double beyondAdded = o - (r2 - r1);   // 0 when the stored circle touches from inside
+    const double all = o + r1 + r2;
+    double chord = 0;  // 2oh
+    if (outside > 0 && beyondStored > 0 && beyondAdded > 0)
+        chord = std::sqrt(outside * all) * std::sqrt(beyondStored * beyondAdded);
+    const double squares = (r1 - r2) * (r1 + r2);
+    const double alongStored = o * o + squares;  // 2oa
+    const double alongAdded = o * o - squares;   // 2o(o - a)
+    const double degrees = 180 / kPi;
+    return {std::atan2(chord, alongStored) * degrees, std::atan2(chord, alongAdded) * degrees,
+            2 * std::atan2(chord, std::fabs(alongStored)) * degrees,
+            2 * std::atan2(chord, std::fabs(alongAdded)) * degrees};
 }
 
 }  // namespace envelope
