@@ -48,6 +48,20 @@ Crossing searchCrossing(const Circle& stored, const Circle& added, Observer& obs
     return c;
 }
 
+namespace {
+
+// a + b + c, with the rounding of a + b carried into the last sum: where the three cancel, as
+// the radii and the distance do at a tangency, the result is exact to its last place.
+double sumOfThree(double a, double b, double c)
+{
+    const double s = a + b;
+    const double bPart = s - a;
+    const double lost = (a - (s - bPart)) + (b - bPart);
+    return (s + c) + lost;
+}
+
+}  // namespace
+
 // With a along the line of centres from the stored centre to the chord of the crossings and
 // h the half chord, the halves are atan2(h, a) and atan2(h, o - a). Taken as they stand, a
 // near r1 for nearly tangent circles would lose the half chord to cancellation in r^2 - a^2.
@@ -57,9 +71,9 @@ Crossing searchCrossing(const Circle& stored, const Circle& added, Observer& obs
 CrossingHalves crossingHalves(const Circle& stored, const Circle& added, double o)
 {
     const double r1 = stored.r, r2 = added.r;
-    const double outside = r1 + r2 - o;         // 0 when they touch from outside
-    const double beyondStored = o - (r1 - r2);  // 0 when the new circle touches from inside
-    const double beyondAdded = o - (r2 - r1);   // 0 when the stored circle touches from inside
+    const double outside = sumOfThree(r1, r2, -o);       // 0 when they touch from outside
+    const double beyondStored = sumOfThree(o, -r1, r2);  // 0 when the new circle touches from inside
+    const double beyondAdded = sumOfThree(o, r1, -r2);   // 0 when the stored circle touches from inside
     const double all = o + r1 + r2;
     double chord = 0;  // 2oh
     if (outside > 0 && beyondStored > 0 && beyondAdded > 0)
