@@ -2,7 +2,7 @@
 //
 // Nothing of the input is stored but the circles of the envelope: the record buffer, the
 // streams' buffers and the envelope's table are sized here once, so memory does not grow
-// with the other records.
+// with the other records. A lifted run ("-n") grows the table with the circles it takes.
 #pragma once
 
 #include <climits>
@@ -24,9 +24,10 @@ inline constexpr unsigned kLineLimit = 50000;
 inline constexpr int kMaxEntries = 30;
 inline constexpr int kMaxCircleRecords = 15;
 
-// With "-n" and a value the run is lifted: a value of at least 1 takes that many "ci" records
-// and twice as many stored entries, a lower one (or a value without digits) takes every
-// circle: the table then grows between passes, as far as the circles taken need.
+// With "-n" and a value the run is lifted, and its table grows between passes as far as the
+// circles taken need: a value of at least 1 takes that many "ci" records and twice as many
+// stored entries, a lower one (or a value without digits) every circle, up to this count,
+// which no selection of kLineLimit lines reaches.
 inline constexpr int kUnlimited = INT_MAX;
 
 // A pass that starts with n stored entries writes the new circle's slot and may append one

@@ -56,10 +56,12 @@ int levelOf(const Circle& c)
     return std::max({byRadius, byCentre, kLowestLevel});
 }
 
-// The number of the cell of the level that holds the coordinate: the floor of v / 2^level.
-std::int64_t cellNumber(double v, int level)
+// The number of the cell that holds the coordinate: the floor of v / 2^level, from the
+// cells' inverse width 2^-level (a product by a power of two is exact, but for the smallest
+// quotients).
+std::int64_t cellNumber(double v, double inverseWidth)
 {
-    const double q = std::ldexp(v, -level);
+    const double q = v * inverseWidth;
     // Within one cell of 0 the sign tells the floor: so small a quotient may have lost its
     // last digits, or all of them.
     if (std::fabs(q) < 1)
@@ -119,12 +121,13 @@ void BoxIndex::add(const Circle& circle)
     auto level = std::lower_bound(levels_.begin(), levels_.end(), exponent,
                                   [](const Level& l, int e) { return l.exponent < e; });
     if (level == levels_.end() || level->exponent != exponent)
-        level = levels_.insert(level, Level{exponent, {}});
+        level = levels_.insert(level, Level{exponent, std::ldexp(1.0, exponent), {}});
     level->entries.push_back(entry);
 
     if (2 * (cellsUsed_ + 1) > cells_.size())
         grow();
-    const std::int64_t x = cellNumber(circle.x, exponent), y = cellNumber(circle.y, exponent);
+    const double inverse = std::ldexp(1.0, -exponent);
+    const std::int64_t x = cellNumber(circle.x, inverse), y = cellNumber(circle.y, inverse);
     Cell& cell = cells_[findCell(exponent, x, y)];
     if (cell.head == kNone) {
         cell = {x, y, exponent, entry};
@@ -153,11 +156,11 @@ void BoxIndex::near(std::span<const Entry> table, const Circle& circle, std::vec
     const double rx = r + (r + std::fabs(circle.x)) * kBoxGrowth;
     const double ry = r + (r + std::fabs(circle.y)) * kBoxGrowth;
     for (const Level& level : levels_) {
-        const double reach = std::ldexp(kReach, level.exponent);
-        const std::int64_t x0 = cellNumber(circle.x - rx - reach, level.exponent);
-        const std::int64_t x1 = cellNumber(circle.x + rx + reach, level.exponent);
-        const std::int64_t y0 = cellNumber(circle.y - ry - reach, level.exponent);
-        const std::int64_t y1 = cellNumber(circle.y + ry + reach, level.exponent);
+        const double reach = kReach * level.width, inverse = 1 / level.width;
+        const std::int64_t x0 = cellNumber(circle.x - rx - reach, inverse);
+        const std::int64_t x1 = cellNumber(circle.x + rx + reach, inverse);
+        const std::int64_t y0 = cellNumber(circle.y - ry - reach, inverse);
+        const std::int64_t y1 = cellNumber(circle.y + ry + reach, inverse);
         // A circle far larger than the level's cells covers more of them than the level has
         // entries: then the entries are quicker to look at one by one.
         const double cells = (static_cast<double>(x1 - x0) + 1) * (static_cast<double>(y1 - y0) + 1);

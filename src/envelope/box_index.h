@@ -35,6 +35,7 @@ public:
 private:
     struct Level {
         int exponent = 0;  // the cells are 2^exponent wide
+        double width = 1;
         std::vector<std::size_t> entries;
     };
     static constexpr std::size_t kNone = SIZE_MAX;

@@ -2,6 +2,7 @@
 
 #include "envelope/crossing.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace envelope {
@@ -81,10 +82,12 @@ CrossingHalves crossingHalves(const Circle& stored, const Circle& added, double 
     const double squares = (r1 - r2) * (r1 + r2);
     const double alongStored = o * o + squares;  // 2oa
     const double alongAdded = o * o - squares;   // 2o(o - a)
+    // Each half in 0..pi; a half of pi (both crossings behind the centre) is pi exactly, so
+    // the short way between two coinciding crossings comes out 0 on either side.
+    const double onStored = std::atan2(chord, alongStored), onAdded = std::atan2(chord, alongAdded);
     const double degrees = 180 / kPi;
-    return {std::atan2(chord, alongStored) * degrees, std::atan2(chord, alongAdded) * degrees,
-            2 * std::atan2(chord, std::fabs(alongStored)) * degrees,
-            2 * std::atan2(chord, std::fabs(alongAdded)) * degrees};
+    return {onStored * degrees, onAdded * degrees, 2 * std::min(onStored, kPi - onStored) * degrees,
+            2 * std::min(onAdded, kPi - onAdded) * degrees};
 }
 
 }  // namespace envelope

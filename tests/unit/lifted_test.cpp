@@ -234,8 +234,10 @@ TEST(LiftedEngine, TheClosedFormulaStaysExactNearATangency)
             const long double exact[] = {std::atan2(chord, along1) * degrees, std::atan2(chord, along2) * degrees,
                                          2 * std::atan2(chord, std::fabs(along1)) * degrees,
                                          2 * std::atan2(chord, std::fabs(along2)) * degrees};
+            // As exact as an angle of 180 degrees can be written (2.8e-14), give or take a
+            // few roundings: a search or acos would miss by 1e-9 degrees or more.
             for (int k = 0; k < 4; ++k)
-                EXPECT_NEAR(halves[k], static_cast<double>(exact[k]), 1e-13 * static_cast<double>(exact[k]))
+                EXPECT_NEAR(halves[k], static_cast<double>(exact[k]), 1e-12)
                     << p.r1 << " " << p.r2 << " " << ulps << " angle " << k;
             EXPECT_GT(h.apartOnStored, 0) << "crossing circles never touch";
         }
