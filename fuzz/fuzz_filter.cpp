@@ -1,8 +1,8 @@
 // fuzz_filter.cpp - libFuzzer target over the whole filter: the first three bytes of an
-// input choose the command line (switches and trace level 0..3, the offset) and a fault to
-// inject into the run's files, the rest is the exchange file. Each input is one complete
-// run in a private directory, from the options to the copy back, refusals and failures
-// included: a run returns its status, so none of them ends the process.
+// input choose the command line (switches and trace level 0..3, the offset, the lifted
+// limits) and a fault to inject into the run's files, the rest is the exchange file. Each
+// input is one complete run in a private directory, from the options to the copy back,
+// refusals and failures included: a run returns its status, so none of them ends the process.
 
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return -1;
     const unsigned switches = data[0], amp = data[1], fault = data[2];
 
-    std::string args[6] = {"sotowa"};
+    std::string args[7] = {"sotowa"};
     int argc = 1;
     args[argc++] = "-t" + std::to_string(switches & 3);
     if (switches & 4)
@@ -75,7 +75,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         args[argc++] = extra;
     else if (amp != 0)
         args[argc++] = "-a" + std::to_string(static_cast<int>(static_cast<std::int8_t>(amp)) * 0.25);
-    char* argv[7];
+    // The top bits of the offset's byte lift the limits: every circle, or 0 to 63 records.
+    if (amp & 0x80)
+        args[argc++] = "-n0";
+    else if (amp & 0x40)
+        args[argc++] = "-n" + std::to_string(amp & 0x3F);
+    char* argv[8];
     for (int k = 0; k < argc; ++k)
         argv[k] = args[k].data();
     argv[argc] = nullptr;

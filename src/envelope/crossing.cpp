@@ -1,7 +1,8 @@
-// crossing.cpp - the crossing search.
+// crossing.cpp - the crossing search, and the closed formula.
 
 #include "envelope/crossing.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace envelope {
@@ -46,6 +47,47 @@ Crossing searchCrossing(const Circle& stored, const Circle& added, Observer& obs
         step = step * 0.1;
     }
     return c;
+}
+
+namespace {
+
+// a + b + c, with the rounding of a + b carried into the last sum: where the three cancel, as
+// the radii and the distance do at a tangency, the result is exact to its last place.
+double sumOfThree(double a, double b, double c)
+{
+    const double s = a + b;
+    const double bPart = s - a;
+    const double lost = (a - (s - bPart)) + (b - bPart);
+    return (s + c) + lost;
+}
+
+}  // namespace
+
+// With a along the line of centres from the stored centre to the chord of the crossings and
+// h the half chord, the halves are atan2(h, a) and atan2(h, o - a). Taken as they stand, a
+// near r1 for nearly tangent circles would lose the half chord to cancellation in r^2 - a^2.
+// So both are scaled by 2o: 2oa = o^2 + r1^2 - r2^2, and 2oh is the square root of the four
+// factors of Heron's formula, each the sum of the radii and the distance with one sign:
+// near a tangency the one factor that vanishes is a difference of the inputs themselves.
+CrossingHalves crossingHalves(const Circle& stored, const Circle& added, double o)
+{
+    const double r1 = stored.r, r2 = added.r;
+    const double outside = sumOfThree(r1, r2, -o);       // 0 when they touch from outside
+    const double beyondStored = sumOfThree(o, -r1, r2);  // 0 when the new circle touches from inside
+    const double beyondAdded = sumOfThree(o, r1, -r2);   // 0 when the stored circle touches from inside
+    const double all = o + r1 + r2;
+    double chord = 0;  // 2oh
+    if (outside > 0 && beyondStored > 0 && beyondAdded > 0)
+        chord = std::sqrt(outside * all) * std::sqrt(beyondStored * beyondAdded);
+    const double squares = (r1 - r2) * (r1 + r2);
+    const double alongStored = o * o + squares;  // 2oa
+    const double alongAdded = o * o - squares;   // 2o(o - a)
+    // Each half in 0..pi; a half of pi (both crossings behind the centre) is pi exactly, so
+    // the short way between two coinciding crossings comes out 0 on either side.
+    const double onStored = std::atan2(chord, alongStored), onAdded = std::atan2(chord, alongAdded);
+    const double degrees = 180 / kPi;
+    return {onStored * degrees, onAdded * degrees, 2 * std::min(onStored, kPi - onStored) * degrees,
+            2 * std::min(onAdded, kPi - onAdded) * degrees};
 }
 
 }  // namespace envelope

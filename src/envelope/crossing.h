@@ -1,5 +1,5 @@
-// crossing.h - where two crossing circles meet, found by a numerical search on the stored
-// circle.
+// crossing.h - where two crossing circles meet: found by a numerical search on the stored
+// circle, or (in the lifted run) from the closed formula.
 #pragma once
 
 #include "envelope/geometry.h"
@@ -17,5 +17,17 @@ struct Crossing {
 // far, each with a tenth of the step before, down to 1e-9 degrees: 446 distances in all.
 // Only a strictly smaller distance moves the best, so among equals the first stays.
 Crossing searchCrossing(const Circle& stored, const Circle& added, Observer& observer);
+
+// Half the angle between the two crossings as seen from each centre, from the line toward
+// the other centre, in degrees (0 to 180); and the angle between the two crossings along
+// each circle the short way (0 to 180), 0 where they coincide.
+struct CrossingHalves {
+    double onStored = 0, onAdded = 0;
+    double apartOnStored = 0, apartOnAdded = 0;
+};
+
+// The centres are o > 0 apart. Circles that do not cross, by the formula, touch: where
+// rounding has let a pair through that lies just apart or just inside, the halves are 0 or 180.
+CrossingHalves crossingHalves(const Circle& stored, const Circle& added, double o);
 
 }  // namespace envelope

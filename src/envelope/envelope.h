@@ -5,12 +5,18 @@
 // leave each other alone, a circle inside another is swallowed, and two crossing circles
 // each keep only the part of their visible arc that faces away from the other's centre,
 // which may split an arc in two. Entries are never moved or removed.
+//
+// Lifted, the engine takes any number of circles: its table grows between passes, a new
+// circle is met only with the entries that lie near enough to do more than leave it alone
+// (still in table order, so the outcome is that of meeting them all), and the crossing
+// comes from the closed formula instead of the numerical search.
 #pragma once
 
 #include <cstddef>
 #include <span>
 #include <vector>
 
+#include "envelope/box_index.h"
 #include "envelope/entry.h"
 #include "envelope/observer.h"
 #include "sotowa_limits.h"
@@ -19,11 +25,16 @@ namespace envelope {
 
 struct Limits {
     int maxEntries = kMaxEntries;  // a circle arriving when this many are stored is refused
+    bool lifted = false;
+    // Lifted: pass by the entries that certainly lie apart from the new circle. Off, every
+    // entry is met, as a reference for tests; the outcome is the same.
+    bool skipApart = true;
 };
 
 class Envelope {
 public:
-    // Reserves every slot a pass can reach under the limits: inserting allocates nothing.
+    // Reserves every slot a pass can reach under the limits, so that inserting allocates
+    // nothing; lifted, it reserves nothing, and each pass grows the table as it needs.
     explicit Envelope(Limits limits = {});
 
     bool empty() const { return count_ == 0; }
@@ -37,8 +48,11 @@ public:
 
 private:
     struct Pass;
+    void meetNear(Pass& p, bool everyEntry);
     void meet(Pass& p, std::size_t i);
     void cross(Pass& p, std::size_t i);
+    void crossClosed(Pass& p, std::size_t i, double o);
+    void restrictBoth(Pass& p, std::size_t i, double toward, Arc storedRange, Arc addedRange);
     bool restrictEntry(Pass& p, std::size_t k, Arc range);
     void restrictNewCircle(Pass& p, Arc range);
 
@@ -50,6 +64,9 @@ private:
     // The pieces split off the new circle during a pass; they are met with the later entries
     // of the pass as its own slot is.
     std::vector<std::size_t> newPieces_;
+    // Lifted only: every entry by its box, and the entries near the circle of the pass.
+    BoxIndex index_;
+    std::vector<std::size_t> near_;
 };
 
 }  // namespace envelope

@@ -38,9 +38,10 @@ struct Envelope::Pass {
     Observer& observer;
 };
 
-Envelope::Envelope(Limits limits) : limits_(limits), table_(slotsForEntries(limits.maxEntries))
+Envelope::Envelope(Limits limits) : limits_(limits), table_(limits.lifted ? 1 : slotsForEntries(limits.maxEntries))
 {
-    newPieces_.reserve(table_.size());
+    if (!limits.lifted)
+        newPieces_.reserve(table_.size());
 }
 
 bool Envelope::insert(const Circle& circle, Observer* observer)
@@ -48,6 +49,8 @@ bool Envelope::insert(const Circle& circle, Observer* observer)
     if (count_ == 0) {
         table_[0].circle = circle;
         count_ = 1;
+        if (limits_.lifted)
+            index_.add(circle);
         return true;
     }
     if (full())
@@ -55,11 +58,45 @@ bool Envelope::insert(const Circle& circle, Observer* observer)
     Observer none;
     Pass p{circle, count_, 0, observer != nullptr ? *observer : none};
     newPieces_.clear();
-    for (std::size_t i = 0; i < p.slot; ++i)
-        meet(p, i);
+    if (limits_.lifted) {
+        meetNear(p, !limits_.skipApart || (observer != nullptr && observer->wantsEveryMeeting()));
+    } else {
+        for (std::size_t i = 0; i < p.slot; ++i)
+            meet(p, i);
+    }
     p.observer.passEnded(static_cast<int>(p.slot), table_[p.slot]);
     count_ += static_cast<std::size_t>(p.count) + 1;
+    if (limits_.lifted)
+        for (std::size_t k = p.slot; k < count_; ++k)
+            index_.add(table_[k].circle);
     return true;
+}
+
+// The lifted pass: the table grown first for what it may append (the slot, and at most one
+// piece of either circle at each crossing, as a range can split only one of a circle's
+// disjoint arcs), then the entries near the new circle met in table order. An entry passed
+// by would only have written the slot's circle.
+void Envelope::meetNear(Pass& p, bool everyEntry)
+{
+    if (!everyEntry)
+        index_.near(entries(), p.added, near_);
+    const std::size_t met = everyEntry ? p.slot : near_.size();
+    if (table_.size() < p.slot + 1 + 2 * met)
+        table_.resize(p.slot + 1 + 2 * met);
+    if (everyEntry) {
+        for (std::size_t i = 0; i < p.slot; ++i)
+            meet(p, i);
+        return;
+    }
+    std::size_t next = 0;  // the first entry neither met nor passed by
+    for (std::size_t i : near_) {
+        if (i > next)
+            table_[p.slot].circle = p.added;
+        meet(p, i);
+        next = i + 1;
+    }
+    if (next < p.slot)
+        table_[p.slot].circle = p.added;
 }
 
 void Envelope::meet(Pass& p, std::size_t i)
@@ -86,7 +123,10 @@ void Envelope::meet(Pass& p, std::size_t i)
         table_[p.slot].circle = added;
         return;
     }
-    cross(p, i);
+    if (limits_.lifted)
+        crossClosed(p, i, o);
+    else
+        cross(p, i);
 }
 
 namespace {
@@ -99,6 +139,23 @@ Arc outerRange(double a, double b, double toward)
     if (lo < toward && toward < hi)
         return toNormalForm(hi, lo);
     return toNormalForm(lo, hi);
+}
+
+// Tangent circles share a point and keep their arcs. The two crossings found lie so many
+// degrees apart on the stored circle and on the new one; tells the observer of a contact.
+bool touching(Observer& observer, double onStored, double onAdded)
+{
+    if (onStored == 0)
+        observer.touched(Contact::Tangent);
+    else if (onStored < kTangentDegrees)
+        observer.touched(Contact::TangentMaybe);
+    else if (onAdded == 0)
+        observer.touched(Contact::Tangent);
+    else if (onAdded < kTangentDegrees)
+        observer.touched(Contact::TangentPerhaps);
+    else
+        return false;
+    return true;
 }
 
 }  // namespace
@@ -116,27 +173,46 @@ void Envelope::cross(Pass& p, std::size_t i)
     const double back = foldDegrees(toward - 180);
     p.observer.crossingAngles({c.angle, mirrored, toward, foundOnNew, mirroredOnNew, back});
 
-    // Tangent circles share a point and keep their arcs.
-    bool touching = true;
-    if (c.angle == mirrored)
-        p.observer.touched(Contact::Tangent);
-    else if (std::fabs(mirrored - c.angle) < kTangentDegrees)
-        p.observer.touched(Contact::TangentMaybe);
-    else if (foundOnNew == mirroredOnNew)
-        p.observer.touched(Contact::Tangent);
-    else if (std::fabs(mirroredOnNew - foundOnNew) < kTangentDegrees)
-        p.observer.touched(Contact::TangentPerhaps);
-    else
-        touching = false;
-    if (touching) {
+    if (touching(p.observer, std::fabs(mirrored - c.angle), std::fabs(mirroredOnNew - foundOnNew))) {
         table_[p.slot].circle = added;
         return;
     }
 
     // The side test needs both angles in one frame; the search's angle may lie just
     // outside 0..360.
-    const Arc storedRange = outerRange(foldDegrees(c.angle), mirrored, toward);
-    const Arc addedRange = outerRange(foundOnNew, mirroredOnNew, back);
+    restrictBoth(p, i, toward, outerRange(foldDegrees(c.angle), mirrored, toward),
+                 outerRange(foundOnNew, mirroredOnNew, back));
+}
+
+// The crossing from the closed formula: both crossings lie half an angle either side of the
+// line of centres, seen from either centre. Well away from any tangency the angle is exact
+// to rounding, and near one it stays so: see crossingHalves.
+void Envelope::crossClosed(Pass& p, std::size_t i, double o)
+{
+    const Circle stored = table_[i].circle;
+    const Circle& added = p.added;
+    const CrossingHalves h = crossingHalves(stored, added, o);
+    const double d = std::atan2(added.y - stored.y, added.x - stored.x) * 180 / kPi;
+    const double toward = d < 0 ? d + 360 : d;
+    const double back = foldDegrees(toward - 180);
+    const double found = foldDegrees(toward - h.onStored), mirrored = foldDegrees(toward + h.onStored);
+    const double foundOnNew = foldDegrees(back + h.onAdded), mirroredOnNew = foldDegrees(back - h.onAdded);
+    p.observer.crossingAngles({found, mirrored, toward, foundOnNew, mirroredOnNew, back});
+
+    // The angle between the two crossings is the short way round: they coincide where it is
+    // 0, whichever side of the centre they lie on.
+    if (touching(p.observer, h.apartOnStored, h.apartOnAdded)) {
+        table_[p.slot].circle = added;
+        return;
+    }
+    restrictBoth(p, i, toward, outerRange(found, mirrored, toward), outerRange(foundOnNew, mirroredOnNew, back));
+}
+
+// Narrows the stored entry and the new circle, each to the range of it outside the other.
+void Envelope::restrictBoth(Pass& p, std::size_t i, double toward, Arc storedRange, Arc addedRange)
+{
+    const Circle stored = table_[i].circle;
+    const Circle& added = p.added;
     p.observer.outerRanges({toward, stored, added, storedRange, addedRange});
 
     // An entry with nothing visible left still covers its disc, but has no arc to narrow.

@@ -54,6 +54,9 @@ struct RestrictionNote {
 class Observer {
 public:
     virtual ~Observer() = default;
+    // An observer that tells of every meeting, near or not, has the lifted engine meet every
+    // entry: passing by the distant ones would leave their meetings untold.
+    virtual bool wantsEveryMeeting() const { return false; }
     virtual void meeting(const MeetingNote&) {}
     // One step of the crossing search: the best angle so far and its distance.
     virtual void sweep(double, double) {}

@@ -31,6 +31,8 @@ public:
     void swallowedEntryLeftOut(const envelope::Entry& e);
     void entryShifted(int k, int entries);
 
+    // Every meeting is a line at levels 1 and 2.
+    bool wantsEveryMeeting() const override { return level() == 1 || level() == 2; }
     void meeting(const envelope::MeetingNote& n) override;
     void sweep(double angle, double distance) override;
     void crossingAngles(const envelope::AnglesNote& n) override;

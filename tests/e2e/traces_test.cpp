@@ -1,8 +1,9 @@
 // traces_test.cpp - the trace table: every recorded input (the cases' before/ files and the
 // examples' selections) at each trace level, with copy-through as its case has it and off,
 // leaves the recorded scratch file and console output, byte for byte, and the host's file as
-// it was. The trace lines follow the filter step by step, so the table holds its behaviour
-// still while the code changes. tests/e2e/record-traces records it.
+// it was; so does "-n" alone before the arguments. The trace lines follow the filter step by
+// step, so the table holds its behaviour still while the code changes.
+// tests/e2e/record-traces records it.
 
 #include <gtest/gtest.h>
 
@@ -68,9 +69,13 @@ TEST_P(TraceTable, EveryLevelLeavesTheRecordedTrace)
     ASSERT_EQ(in.files.size(), 1u) << in.id << ": one exchange file";
     const std::string& host = in.files.begin()->second;
     const std::string recorded = std::string(SOTOWA_TRACES_DIR) + "/" + in.id + "/";
-    for (const char* variant : {"t1", "t2", "t3", "t1-h0", "t2-h0", "t3-h0"}) {
-        const std::string v = variant;
+    // Some variants also with "-n" alone first, which changes nothing. (Behind "-t3" it would
+    // be echoed, as every option is.)
+    for (const char* variant : {"t1", "t2", "t3", "t1-h0", "t2-h0", "t3-h0", "t1 -n", "t2 -n", "t3 -n", "t3-h0 -n"}) {
+        const std::string v = std::string(variant).substr(0, std::string(variant).find(' '));
         std::vector<std::string> args = in.args;
+        if (v != variant)
+            args.insert(args.begin(), "-n");
         args.push_back("-" + v.substr(0, 2));
         if (v.size() > 2)
             args.push_back("-h0");
@@ -80,7 +85,7 @@ TEST_P(TraceTable, EveryLevelLeavesTheRecordedTrace)
 
         const e2e::Outcome r = e2e::runFilter(work.path(), args);
 
-        const std::string id = in.id + " " + v;
+        const std::string id = in.id + " " + variant;
         const std::string status = e2e::readFile(recorded + v + ".status");
         EXPECT_EQ(r.status, status.empty() ? 0 : std::stoi(status)) << id;
         EXPECT_EQ(e2e::visible(r.out), e2e::visible(e2e::readFile(recorded + v + ".stdout"))) << id << ": stdout";

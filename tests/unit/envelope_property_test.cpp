@@ -81,16 +81,18 @@ std::string fault(const std::vector<Circle>& cs, std::span<const Entry> entries)
     return "";
 }
 
-TEST(EnvelopeProperty, RandomSelectionsGetTheirExactOutline)
+// Random selections of 2 to 1 + most circles; returns how many were checked, that is not cut
+// off by the limits.
+int checkRandomSelections(envelope::Limits limits, int most)
 {
     int checked = 0;
     for (unsigned seed = 1; seed <= 400; ++seed) {
         std::mt19937 gen(seed);
         std::uniform_real_distribution<double> pos(-20, 20), rad(1, 12);
-        const int n = 2 + static_cast<int>(gen() % 14);
+        const int n = 2 + static_cast<int>(gen() % static_cast<unsigned>(most));
         std::vector<Circle> cs;
         std::string list;
-        envelope::Envelope e;
+        envelope::Envelope e(limits);
         bool refused = false;
         for (int k = 0; k < n; ++k) {
             // Coordinates on a 1/8 grid make tangent and equal circles turn up too.
@@ -104,8 +106,18 @@ TEST(EnvelopeProperty, RandomSelectionsGetTheirExactOutline)
             ++checked;
         }
     }
+    return checked;
+}
+
+TEST(EnvelopeProperty, RandomSelectionsGetTheirExactOutline)
+{
     // The seeds are fixed: a drop here means the limits began to refuse the selections.
-    EXPECT_GT(checked, 300);
+    EXPECT_GT(checkRandomSelections({}, 14), 300);
+}
+
+TEST(EnvelopeProperty, LiftedRandomSelectionsPastTheDefaultLimitsGetTheirExactOutline)
+{
+    EXPECT_EQ(checkRandomSelections({kUnlimited, true, true}, 40), 400);
 }
 
 }  // namespace
