@@ -56,10 +56,15 @@ inline constexpr double kTangentDegrees = 1e-7;
 inline constexpr double kInsideTolerance = 1e-14;
 // Circles of (nearly) equal radius keep the exact test: copies of one circle moved by a
 // hair each own a part of the boundary that the others have given up, and swallowing one
-// of them by a tolerance would leave a gap of tens of degrees. Only copies that differ in
-// centre and radius by no more than the inside tolerance, where the crossing search finds
-// nothing but rounding, count as one circle.
+// of them by a tolerance would leave a gap of tens of degrees.
 inline constexpr double kEqualRadii = 1e-9;
+
+// The crossing search finds where the distance of a point on one circle from the other
+// comes closest to 0; for two circles whose centres lie less than this fraction of their
+// radius apart, that distance varies so little around the circle that its rounding blurs
+// the crossings by more than the search's last step, up to degrees for copies a hair
+// apart. Such pairs are crossed by the closed formula instead, which stays exact there.
+inline constexpr double kCloseCentres = 1e-6;
 
 // An arc shorter than this fraction of the largest radius of the envelope is a rounding
 // remainder where three or more circles meet in one point, not a part of the outline; it is

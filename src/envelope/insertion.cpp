@@ -19,10 +19,6 @@ bool inside(const Circle& a, const Circle& b, double o)
         return true;
     const double slack = kInsideTolerance
         * std::max({std::fabs(a.x), std::fabs(a.y), std::fabs(a.r), std::fabs(b.x), std::fabs(b.y), std::fabs(b.r)});
-    // Copies of one circle up to rounding: no crossing can be told between them, so they are
-    // one circle, and one of them is swallowed as the same circle twice is.
-    if (o <= slack && difference <= slack)
-        return true;
     if (!(difference > kEqualRadii * std::max(std::fabs(a.r), std::fabs(b.r))))
         return false;
     return o <= difference + slack;
@@ -123,7 +119,7 @@ void Envelope::meet(Pass& p, std::size_t i)
         table_[p.slot].circle = added;
         return;
     }
-    if (limits_.lifted)
+    if (limits_.lifted || o < kCloseCentres * std::max(std::fabs(stored.r), std::fabs(added.r)))
         crossClosed(p, i, o);
     else
         cross(p, i);

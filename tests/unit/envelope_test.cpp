@@ -92,15 +92,19 @@ TEST(Envelope, ClassifiesTwoCircles)
     }
 }
 
-TEST(Envelope, CopiesOfOneCircleUpToRoundingAreOneCircle)
+TEST(Envelope, CopiesOfOneCircleAHairApartShareItsOutline)
 {
-    // Centres and radii a few units in the last place apart: the later and larger copy stays.
+    // Centres and radii a few units in the last place apart, too close for the crossing
+    // search: each keeps the part that faces away from the other, and the two meet.
     const Envelope e = envelopeOf({{89.226093663705115, -60.36087742238086, 31.045610887097613},
                                    {89.226093663705129, -60.360877422380838, 31.045610887097638}});
     ASSERT_EQ(e.entries().size(), 2u);
-    EXPECT_TRUE(e.entries()[0].swallowed);
-    EXPECT_FALSE(e.entries()[1].swallowed);
-    EXPECT_TRUE(e.entries()[1].arc.whole());
+    const envelope::Entry& a = e.entries()[0];
+    const envelope::Entry& b = e.entries()[1];
+    EXPECT_FALSE(a.swallowed || a.empty || b.swallowed || b.empty);
+    EXPECT_NEAR(a.arc.end - a.arc.start + b.arc.end - b.arc.start, 360, 1e-9);
+    EXPECT_NEAR(envelope::foldDegrees(b.arc.end), envelope::foldDegrees(a.arc.start), 1e-9);
+    EXPECT_NEAR(envelope::foldDegrees(a.arc.end), envelope::foldDegrees(b.arc.start), 1e-9);
 }
 
 TEST(Envelope, CirclesOfNearlyEqualRadiusKeepTheExactInsideTest)
