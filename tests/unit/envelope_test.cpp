@@ -95,16 +95,24 @@ TEST(Envelope, ClassifiesTwoCircles)
 TEST(Envelope, CopiesOfOneCircleAHairApartShareItsOutline)
 {
     // Centres and radii a few units in the last place apart, too close for the crossing
-    // search: each keeps the part that faces away from the other, and the two meet.
+    // search to tell their crossings: together the copies draw the whole circle once.
     const Envelope e = envelopeOf({{89.226093663705115, -60.36087742238086, 31.045610887097613},
-                                   {89.226093663705129, -60.360877422380838, 31.045610887097638}});
-    ASSERT_EQ(e.entries().size(), 2u);
-    const envelope::Entry& a = e.entries()[0];
-    const envelope::Entry& b = e.entries()[1];
-    EXPECT_FALSE(a.swallowed || a.empty || b.swallowed || b.empty);
-    EXPECT_NEAR(a.arc.end - a.arc.start + b.arc.end - b.arc.start, 360, 1e-9);
-    EXPECT_NEAR(envelope::foldDegrees(b.arc.end), envelope::foldDegrees(a.arc.start), 1e-9);
-    EXPECT_NEAR(envelope::foldDegrees(a.arc.end), envelope::foldDegrees(b.arc.start), 1e-9);
+                                   {89.226093663705129, -60.360877422380838, 31.045610887097638},
+                                   {89.226093663705129, -60.360877422380874, 31.045610887097592},
+                                   {89.226093663705086, -60.360877422380852, 31.045610887097585}});
+    std::vector<double> covered(3600, 0);  // tenths of a degree
+    for (const envelope::Entry& entry : e.entries()) {
+        if (entry.swallowed || entry.empty)
+            continue;
+        const double length = entry.arc.whole() ? 360 : entry.arc.end - entry.arc.start;
+        for (int t = 0; t < 3600; ++t) {
+            const double a = 0.05 + t / 10.0;
+            if (std::fmod(a - entry.arc.start + 720, 360) < length)
+                covered[t] += 1;
+        }
+    }
+    for (int t = 0; t < 3600; ++t)
+        ASSERT_EQ(covered[t], 1) << "at " << t / 10.0 << " degrees";
 }
 
 TEST(Envelope, CirclesOfNearlyEqualRadiusKeepTheExactInsideTest)
