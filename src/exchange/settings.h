@@ -21,4 +21,13 @@ struct Settings {
     envelope::Limits limits;
 };
 
+// The lifted run of -nN: a count of at least 1 takes that many circle records and twice as
+// many stored entries; any other count takes every circle.
+inline void liftLimits(Settings& settings, int n)
+{
+    settings.limits.lifted = true;
+    settings.maxCircleRecords = n >= 1 ? n : kUnlimited;
+    settings.limits.maxEntries = n >= 1 && n <= kUnlimited / 2 ? 2 * n : kUnlimited;
+}
+
 }  // namespace exchange

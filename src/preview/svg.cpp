@@ -137,15 +137,14 @@ std::size_t envelopeStart(const std::vector<Line>& lines)
 }
 
 // Which lines hold a full circle that the filter takes into the envelope, and so out of
-// the drawing. The filter's own record filter, with its default limits, reads the lines
+// the drawing. The filter's own record filter, with the limits of the run, reads the lines
 // as a run would; what it writes goes nowhere. A selection longer than the filter accepts
 // keeps every circle.
-std::vector<bool> takenOut(const std::vector<Line>& lines, unsigned records)
+std::vector<bool> takenOut(const std::vector<Line>& lines, unsigned records, const exchange::Settings& settings)
 {
     std::vector<bool> taken(lines.size(), false);
     if (records > kLineLimit)
         return taken;
-    const exchange::Settings settings;
     io::Stream nowhere;  // never opened: every write to it is dropped
     exchange::TraceWriter trace(settings, nowhere, nowhere);
     exchange::RecordFilter filter(settings, trace);
@@ -626,11 +625,24 @@ int failWith(const char* step, const char* name)
     return 1;
 }
 
-constexpr char kUsage[] = "usage: sotowa-svg [FILE | INPUT RESULT] > drawing.svg\n"
+constexpr char kUsage[] = "usage: sotowa-svg [-nN] [FILE | INPUT RESULT] > drawing.svg\n"
                           "  Draws an exchange file as SVG (standard input without FILE or with -). Given the\n"
                           "  filter's input and its result, draws the result's envelope in bold, the input's\n"
                           "  full circles that the filter took out dashed, and the input's other records grey.\n"
+                          "  -nN: the filter ran with -nN, so its limits are those of -nN\n"
                           "  --help: this text; --version: the version\n";
+
+// The filter's -nN (either case) with its value, as the filter reads it. Not "/nN": a path
+// may begin so.
+bool readLimitsOption(const char* arg, exchange::Settings& settings)
+{
+    if (arg[0] != '-' || (arg[1] != 'n' && arg[1] != 'N') || arg[2] == '\0')
+        return false;
+    int n = 0;
+    exchange::readInt(arg + 2, n);
+    exchange::liftLimits(settings, n);
+    return true;
+}
 
 // Writes all of text on standard output; false, with errno set, when that fails.
 bool writeOut(const std::string& text)
@@ -659,6 +671,11 @@ int main(int argc, char* argv[])
         return answer(kUsage);
     if (argc == 2 && std::strcmp(argv[1], "--version") == 0)
         return answer("sotowa-svg " SOTOWA_VERSION "\n");
+    exchange::Settings settings;
+    if (argc > 1 && readLimitsOption(argv[1], settings)) {
+        --argc;
+        ++argv;
+    }
     if (argc > 3 || (argc > 1 && argv[1][0] == '-' && argv[1][1] != '\0')) {
         std::fputs(kUsage, stderr);
         return 2;
@@ -685,7 +702,7 @@ int main(int argc, char* argv[])
                          result);
             return 1;
         }
-        addLines(lines, 0, std::string::npos, takenOut(lines, records), drawing, cp932);
+        addLines(lines, 0, std::string::npos, takenOut(lines, records, settings), drawing, cp932);
         addLines(resultLines, start, start, {}, drawing, cp932);
     }
     if (!writeOut(svgOf(drawing))) {

@@ -48,14 +48,8 @@ void readOption(const char* arg, exchange::Settings& settings, exchange::TraceWr
             settings.copyThrough = intValue(value) % 4 == 2;
         break;
     case 'n':
-        // Lifted: a count of at least 1 takes that many circle records and twice as many
-        // stored entries; any other value takes every circle.
-        if (given) {
-            const int n = intValue(value);
-            settings.limits.lifted = true;
-            settings.maxCircleRecords = n >= 1 ? n : kUnlimited;
-            settings.limits.maxEntries = n >= 1 && n <= kUnlimited / 2 ? 2 * n : kUnlimited;
-        }
+        if (given)
+            exchange::liftLimits(settings, intValue(value));
         break;
     case 't':
         // Only the first character of the value counts.

@@ -32,8 +32,8 @@ using e2e::Left;
 using e2e::lines;
 using e2e::runCase;
 
-const std::string kOverLimit = "he  \x97\x76\x91\x66\x90\x94\x83\x49\x81\x5B\x83\x6F\x81\x5B    MAX=50000\r\n";
-const std::string kTooLongNotice = "sotowa: ROV_TEMP.TXT has more than 50000 lines; nothing was changed\r\n";
+using e2e::kOverLimit;
+using e2e::kTooLongNotice;
 
 // The filter may write at most this many bytes into any one file; a longer write fails
 // with EFBIG, as on a full disk, instead of raising SIGXFSZ.

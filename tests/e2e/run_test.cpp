@@ -5,22 +5,16 @@
 
 #include <string>
 
+#include "fault_case.h"
 #include "harness.h"
 
 namespace {
 
-const std::string kOverLimit = "he  \x97\x76\x91\x66\x90\x94\x83\x49\x81\x5B\x83\x6F\x81\x5B    MAX=50000\r\n";
-const std::string kTooLongNotice = "sotowa: ROV_TEMP.TXT has more than 50000 lines; nothing was changed\r\n";
-const std::string kTrailer = "lg14\r\nly14\r\nlt20\r\nlc20\r\n";
+using e2e::kOverLimit;
+using e2e::kTooLongNotice;
+using e2e::lines;
 
-std::string lines(int n, const std::string& line)
-{
-    std::string s;
-    s.reserve(static_cast<std::size_t>(n) * (line.size() + 2));
-    for (int k = 0; k < n; ++k)
-        s += line + "\r\n";
-    return s;
-}
+const std::string kTrailer = "lg14\r\nly14\r\nlt20\r\nlc20\r\n";
 
 struct LimitCase {
     const char* id;

@@ -408,6 +408,27 @@ TEST(Envelope, ASelectionTooLongKeepsItsCircles)
     EXPECT_TRUE(p.in("removed").empty());
 }
 
+// Beyond the default limit of 15 "ci" records the filter copies circles through; with the
+// run's -n0 the preview takes them out as that run did.
+TEST(Envelope, TheCirclesTakenOutFollowTheLimitsOfTheRun)
+{
+    std::string circles;
+    for (int k = 0; k < 17; ++k)
+        circles += "ci " + std::to_string(30 * k) + " 0 10\r\n";
+    const std::string result = "lc20 \r\nlt20 \r\nci 0.000000000000 0.000000000000 10.000000000000\r\nlg14\r\n";
+    struct Case {
+        std::vector<std::string> args;
+        std::size_t removed, kept;
+    };
+    for (const Case& c : {Case{{"in.TXT", "out.TXT"}, 15, 2}, Case{{"-n0", "in.TXT", "out.TXT"}, 17, 0},
+                          Case{{"-N16", "in.TXT", "out.TXT"}, 16, 1}}) {
+        const Preview p = preview({{"in.TXT", circles}, {"out.TXT", result}}, c.args);
+        ASSERT_EQ(p.run.status, 0) << c.args[0] << ": " << p.run.err;
+        EXPECT_EQ(p.in("removed").size(), c.removed) << c.args[0];
+        EXPECT_EQ(p.in("drawing").size(), c.kept) << c.args[0];
+    }
+}
+
 struct SectionCase {
     const char* id;
     const char* file;
