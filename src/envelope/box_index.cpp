@@ -138,7 +138,7 @@ void BoxIndex::add(const Circle& circle)
     }
 }
 
-void BoxIndex::near(std::span<const Entry> table, const Circle& circle, std::vector<std::size_t>& out) const
+void BoxIndex::nearby(std::span<const Entry> table, const Circle& circle, std::vector<std::size_t>& out) const
 {
     out.clear();
     auto take = [&](std::size_t e) {

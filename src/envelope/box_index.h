@@ -30,7 +30,7 @@ public:
     void add(const Circle& circle);
     // Every entry of the table whose circle is not apart for certain from the circle, in table
     // order. The table holds every entry added, and maybe more behind them.
-    void near(std::span<const Entry> table, const Circle& circle, std::vector<std::size_t>& out) const;
+    void nearby(std::span<const Entry> table, const Circle& circle, std::vector<std::size_t>& out) const;
 
 private:
     struct Level {

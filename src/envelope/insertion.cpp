@@ -75,7 +75,7 @@ bool Envelope::insert(const Circle& circle, Observer* observer)
 void Envelope::meetNear(Pass& p, bool everyEntry)
 {
     if (!everyEntry)
-        index_.near(entries(), p.added, near_);
+        index_.nearby(entries(), p.added, near_);
     const std::size_t met = everyEntry ? p.slot : near_.size();
     if (table_.size() < p.slot + 1 + 2 * met)
         table_.resize(p.slot + 1 + 2 * met);

@@ -1,12 +1,122 @@
-// format.cpp - printf's conversions, formatted with std::to_chars.
+// format.cpp - printf's conversions, formatted with std::to_chars, and "%.Nf" of the doubles
+// that a drawing holds by an exact shortcut of its own.
 
 #include "io/format.h"
 
+#include <bit>
 #include <cassert>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 
 namespace io {
+
+namespace {
+
+// 5^p for p = 0 .. kShortcutPrecision.
+constexpr std::uint64_t kPowersOfFive[]
+    = {1,       5,       25,       125,       625,        3125,       15625,       78125,        390625,
+       1953125, 9765625, 48828125, 244140625, 1220703125, 6103515625, 30517578125, 152587890625, 762939453125};
+static_assert(sizeof kPowersOfFive / sizeof kPowersOfFive[0] == kShortcutPrecision + 1);
+
+int bitLength(unsigned __int128 v)
+{
+    const auto high = static_cast<std::uint64_t>(v >> 64);
+    return high != 0 ? 128 - std::countl_zero(high) : 64 - std::countl_zero(static_cast<std::uint64_t>(v));
+}
+
+// The two digits of every number below 100, for writing digits two at a time.
+constexpr char kDigitPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                               "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                               "8081828384858687888990919293949596979899";
+
+// Writes q as decimal digits, at least `digits` of them, into out; returns the end.
+char* writeDigits(char* out, unsigned __int128 q, int digits)
+{
+    char tmp[48];
+    char* p = tmp + sizeof tmp;
+    // Most values fit 64 bits, whose division is cheap; the rest take wide steps first.
+    while (q > UINT64_MAX) {
+        const unsigned __int128 next = q / 100;
+        p -= 2;
+        std::memcpy(p, kDigitPairs + 2 * static_cast<int>(q - next * 100), 2);
+        q = next;
+    }
+    auto small = static_cast<std::uint64_t>(q);
+    // Eight digits at a time in 32 bits, whose chains of division are short.
+    while (small >= 100000000) {
+        auto eight = static_cast<std::uint32_t>(small % 100000000);
+        small /= 100000000;
+        for (int k = 0; k < 4; ++k) {
+            p -= 2;
+            std::memcpy(p, kDigitPairs + 2 * (eight % 100), 2);
+            eight /= 100;
+        }
+    }
+    auto rest = static_cast<std::uint32_t>(small);
+    while (rest >= 100) {
+        p -= 2;
+        std::memcpy(p, kDigitPairs + 2 * (rest % 100), 2);
+        rest /= 100;
+    }
+    if (rest >= 10) {
+        p -= 2;
+        std::memcpy(p, kDigitPairs + 2 * rest, 2);
+    } else {
+        *--p = static_cast<char>('0' + rest);
+    }
+    while (tmp + sizeof tmp - p < digits)
+        *--p = '0';
+    const auto n = static_cast<std::size_t>(tmp + sizeof tmp - p);
+    std::memcpy(out, p, n);
+    return out + n;
+}
+
+}  // namespace
+
+char* formatFixed(char* first, char* last, double v, int precision)
+{
+    // A double is m 2^e exactly; v 10^p is then m 5^p 2^(e+p), an integer times a power of
+    // two, which 128 bits hold for the precisions the filter writes and all but huge values.
+    // Rounding it to an integer, half to even, is exactly printf's rounding of v to p places.
+    const std::uint64_t bits = std::bit_cast<std::uint64_t>(v);
+    const int biased = static_cast<int>((bits >> 52) & 0x7FF);
+    if (precision < 0 || precision > kShortcutPrecision || biased == 0x7FF || last - first < 64)
+        return std::to_chars(first, last, v, std::chars_format::fixed, precision).ptr;
+    const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
+    const std::uint64_t m = biased == 0 ? fraction : fraction | std::uint64_t{1} << 52;
+    const int e = biased == 0 ? -1074 : biased - 1075;
+    const unsigned __int128 n = static_cast<unsigned __int128>(m) * kPowersOfFive[precision];
+    const int shift = e + precision;
+    unsigned __int128 q = 0;
+    if (shift >= 0) {
+        // From 2^126 on the shift would overflow: leave such values to to_chars.
+        if (bitLength(n) + shift > 126)
+            return std::to_chars(first, last, v, std::chars_format::fixed, precision).ptr;
+        q = n << shift;
+    } else if (-shift < 128) {
+        const int k = -shift;
+        q = n >> k;
+        const unsigned __int128 rest = n - (q << k), half = static_cast<unsigned __int128>(1) << (k - 1);
+        if (rest > half || (rest == half && (q & 1) != 0))
+            ++q;
+    }
+    // Beyond 127 places below the point n / 2^k is far below a half: q stays 0.
+    char* out = first;
+    if (bits >> 63)
+        *out++ = '-';
+    char digits[48];
+    char* end = writeDigits(digits, q, precision + 1);
+    const std::ptrdiff_t whole = (end - digits) - precision;
+    std::memcpy(out, digits, static_cast<std::size_t>(whole));
+    out += whole;
+    if (precision > 0) {
+        *out++ = '.';
+        std::memcpy(out, digits + whole, static_cast<std::size_t>(precision));
+        out += precision;
+    }
+    return out;
+}
 
 namespace {
 
@@ -70,7 +180,7 @@ bool addArg(LineBuffer& out, char conversion, int precision, const Arg& a)
     case 'f':
         if (a.kind != Arg::Real)
             return false;
-        r = std::to_chars(num, num + sizeof num, a.d, std::chars_format::fixed, precision);
+        r.ptr = formatFixed(num, num + sizeof num, a.d, precision);
         break;
     case 's':
         if (a.kind != Arg::Text)

@@ -26,4 +26,11 @@ struct Arg {
 
 void putf(Stream& s, const char* format, std::initializer_list<Arg> args = {});
 
+// "%.Nf" of v into [first, last), as printf and std::to_chars write it: the decimal
+// expansion of the double, rounded half to even. Returns the end of what was written.
+// Up to this precision, and for all but huge values, it takes a shortcut of its own that
+// is several times faster than std::to_chars.
+inline constexpr int kShortcutPrecision = 17;
+char* formatFixed(char* first, char* last, double v, int precision);
+
 }  // namespace io

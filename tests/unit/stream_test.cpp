@@ -1,6 +1,9 @@
 // stream_test.cpp - the record unit, the line-end translation and the formatted output.
 
+#include <bit>
+#include <charconv>
 #include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -102,6 +105,52 @@ TEST_F(StreamTest, FormatsLikePrintf)
     EXPECT_EQ(bytes,
               "-5|50000|ffffffff|s|%|0.12|2|-0.000000000000|0.333333\r\n"
               "10000000000000000000000.0 -0.000 359.999999999 nan 14\r\n");
+}
+
+// The shortcut against std::to_chars, which is printf's "%.Nf" on every platform: random
+// doubles of every magnitude, ties that round to even, the edges of the shortcut's range.
+TEST(FormatFixed, WritesWhatToCharsWrites)
+{
+    std::mt19937_64 random(20261222);
+    std::vector<double> values = {0.0,
+                                  -0.0,
+                                  0.125,
+                                  2.5,
+                                  3.5,
+                                  -2.5,
+                                  0.5e-12,
+                                  1.5e-12,
+                                  1e-300,
+                                  5e-324,
+                                  -5e-324,
+                                  1e22,
+                                  0x1p126 / 1e12,
+                                  0x1p127,
+                                  1e300,
+                                  359.9999999994,
+                                  9007199254740993.0,
+                                  0.3,
+                                  std::nextafter(0.5, 0.0),
+                                  std::nextafter(0.5, 1.0)};
+    for (int k = 0; k < 200000; ++k) {
+        const std::uint64_t bits = random();
+        const double wild = std::bit_cast<double>(bits);
+        if (std::isfinite(wild))
+            values.push_back(wild);
+        // Drawing-like numbers, and exact ties: odd multiples of 2^-n.
+        values.push_back(std::ldexp(static_cast<double>(random() >> 11), -static_cast<int>(random() % 80)));
+        values.push_back(std::ldexp(static_cast<double>((random() % 1000) * 2 + 1), -static_cast<int>(random() % 40)));
+    }
+    char mine[512], theirs[512];
+    for (const double v : values)
+        for (const int precision : {0, 1, 2, 4, 6, 9, 12, 17, 20}) {
+            const char* end = io::formatFixed(mine, mine + sizeof mine, v, precision);
+            const char* want
+                = std::to_chars(theirs, theirs + sizeof theirs, v, std::chars_format::fixed, precision).ptr;
+            ASSERT_EQ(std::string(mine, static_cast<std::size_t>(end - mine)),
+                      std::string(theirs, static_cast<std::size_t>(want - theirs)))
+                << "%." << precision << "f of " << v;
+        }
 }
 
 TEST_F(StreamTest, AFailedWriteIsRememberedUntilTheClose)
