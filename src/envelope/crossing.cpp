@@ -19,8 +19,10 @@ double distanceAt(double a, const Circle& stored, const Circle& added, double& p
 
 }  // namespace
 
-Crossing searchCrossing(const Circle& stored, const Circle& added, Observer& observer)
+Crossing searchCrossing(const Circle& storedCircle, const Circle& addedCircle, Observer& observer)
 {
+    // Local copies: the loop below then keeps them in registers.
+    const Circle stored = storedCircle, added = addedCircle;
     Crossing c;
     c.distance = 2 * stored.r;
     // Should no distance compare below the start, the search still ends at a point: P(0).
