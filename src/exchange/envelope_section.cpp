@@ -10,6 +10,30 @@
 
 namespace exchange {
 
+namespace {
+
+// "ci %.12f %.12f %.12f" of the circle, and for an arc " %.12f %.12f %.6f %.6f" of its angles,
+// flatness 1 and tilt 0. Written field by field rather than by putf: a lifted run writes
+// these by the ten thousand, and parsing the format would cost it nearly what the numbers do.
+void writeCircleRecord(io::Stream& out, const envelope::Entry& e, double y)
+{
+    io::LineWriter line(out);
+    const auto field = [&line](double v, int precision) { line.text(" ").fixed(v, precision); };
+    line.text("ci");
+    field(e.circle.x, 12);
+    field(y, 12);
+    field(e.circle.r, 12);
+    if (!e.arc.whole()) {
+        field(e.arc.start, 12);
+        field(e.arc.end, 12);
+        field(1.0, 6);
+        field(0.0, 6);
+    }
+    line.text("\n");
+}
+
+}  // namespace
+
 void writePen(io::Stream& out, int colour)
 {
     io::putf(out, "lc%d \n", {colour});
@@ -47,12 +71,10 @@ void writeEnvelope(io::Stream& out, std::span<const envelope::Entry> entries, co
             trace.entryShifted(k, count);
         if (e.empty)
             continue;
-        if (e.arc.whole())
-            io::putf(out, "ci %.12f %.12f %.12f\n", {e.circle.x, y, e.circle.r});
-        else if (e.circle.r != 0
-                 && std::fabs(e.circle.r) * (e.arc.end - e.arc.start) * envelope::kPi / 180 >= shortestArc)
-            io::putf(out, "ci %.12f %.12f %.12f %.12f %.12f %.6f %.6f\n",
-                     {e.circle.x, y, e.circle.r, e.arc.start, e.arc.end, 1.0, 0.0});
+        if (e.arc.whole()
+            || (e.circle.r != 0
+                && std::fabs(e.circle.r) * (e.arc.end - e.arc.start) * envelope::kPi / 180 >= shortestArc))
+            writeCircleRecord(out, e, y);
     }
 }
 

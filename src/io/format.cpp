@@ -3,6 +3,7 @@
 
 #include "io/format.h"
 
+#include <array>
 #include <bit>
 #include <cassert>
 #include <charconv>
@@ -72,6 +73,39 @@ char* writeDigits(char* out, unsigned __int128 q, int digits)
     return out + n;
 }
 
+// 10^p for p = 0 .. 19, the most that 64 bits hold.
+constexpr auto kPowersOfTen = [] {
+    std::array<std::uint64_t, 20> powers{};
+    std::uint64_t p = 1;
+    for (std::uint64_t& power : powers) {
+        power = p;
+        p *= 10;  // wraps after the last, unused
+    }
+    return powers;
+}();
+
+// The eight decimal digits of v (below 10^8), one in each byte of the result, the first in
+// the lowest. v is split by 10^4, then 10^2, then 10 in all lanes of one word at once, each
+// lane's quotient a product and a shift that are exact over the lane's range (x 10486 / 2^20
+// for x / 100 below 10^4, x 103 / 2^10 for x / 10 below 100), so no lane spills into the next.
+std::uint64_t eightDigits(std::uint32_t v)
+{
+    const std::uint64_t fours = (v / 10000) | static_cast<std::uint64_t>(v % 10000) << 32;
+    const std::uint64_t hundreds = ((fours * 10486) >> 20) & 0x0000007F0000007F;
+    const std::uint64_t pairs = hundreds | (fours - hundreds * 100) << 16;
+    const std::uint64_t tens = ((pairs * 103) >> 10) & 0x000F000F000F000F;
+    return tens | (pairs - tens * 10) << 8;
+}
+
+constexpr std::uint64_t kZeroDigits = 0x3030303030303030;  // '0' in every byte
+
+// The eight bytes of the word at out, the lowest first (the compiler makes it one store).
+void storeBytes(char* out, std::uint64_t word)
+{
+    for (int k = 0; k < 8; ++k)
+        out[k] = static_cast<char>(word >> (8 * k));
+}
+
 }  // namespace
 
 char* formatFixed(char* first, char* last, double v, int precision)
@@ -95,24 +129,47 @@ char* formatFixed(char* first, char* last, double v, int precision)
             return std::to_chars(first, last, v, std::chars_format::fixed, precision).ptr;
         q = n << shift;
     } else if (-shift < 128) {
+        // n / 2^k rounded half to even: n + 2^(k-1) - 1 carries into the quotient exactly when
+        // the rest is above the half, and adding the quotient's last bit makes a tie round up
+        // when it is odd. No branch: which way a number rounds cannot be predicted.
         const int k = -shift;
-        q = n >> k;
-        const unsigned __int128 rest = n - (q << k), half = static_cast<unsigned __int128>(1) << (k - 1);
-        if (rest > half || (rest == half && (q & 1) != 0))
-            ++q;
+        const unsigned __int128 odd = (n >> k) & 1;
+        q = (n + (static_cast<unsigned __int128>(1) << (k - 1)) - 1 + odd) >> k;
     }
     // Beyond 127 places below the point n / 2^k is far below a half: q stays 0.
     char* out = first;
-    if (bits >> 63)
-        *out++ = '-';
-    char digits[48];
-    char* end = writeDigits(digits, q, precision + 1);
-    const std::ptrdiff_t whole = (end - digits) - precision;
-    std::memcpy(out, digits, static_cast<std::size_t>(whole));
-    out += whole;
+    *out = '-';
+    out += bits >> 63;
+    // A drawing's numbers, below 10^8 with up to 16 places, go without a branch on their
+    // digits, whose mispredictions would cost more than the digits: the whole part and the
+    // places as words of eight digits, the whole part's leading zeros shifted out and the
+    // places scaled to 16. The bytes written past the number's end are scratch, within the
+    // 64 bytes of room.
+    if (q <= UINT64_MAX && precision <= 16) {
+        const auto digits = static_cast<std::uint64_t>(q);
+        const std::uint64_t whole = digits / kPowersOfTen[precision];
+        if (whole < 100000000) {
+            const std::uint64_t wholeWord = eightDigits(static_cast<std::uint32_t>(whole));
+            const int leadingZeros = std::countr_zero(wholeWord | std::uint64_t{1} << 56) / 8;  // the last digit stays
+            storeBytes(out, (wholeWord + kZeroDigits) >> (8 * leadingZeros));
+            out += 8 - leadingZeros;
+            if (precision == 0)
+                return out;
+            *out++ = '.';
+            const std::uint64_t places = (digits - whole * kPowersOfTen[precision]) * kPowersOfTen[16 - precision];
+            storeBytes(out, eightDigits(static_cast<std::uint32_t>(places / 100000000)) + kZeroDigits);
+            storeBytes(out + 8, eightDigits(static_cast<std::uint32_t>(places % 100000000)) + kZeroDigits);
+            return out + precision;
+        }
+    }
+    char all[48];
+    char* end = writeDigits(all, q, precision + 1);
+    const std::ptrdiff_t wholeDigits = (end - all) - precision;
+    std::memcpy(out, all, static_cast<std::size_t>(wholeDigits));
+    out += wholeDigits;
     if (precision > 0) {
         *out++ = '.';
-        std::memcpy(out, digits + whole, static_cast<std::size_t>(precision));
+        std::memcpy(out, all + wholeDigits, static_cast<std::size_t>(precision));
         out += precision;
     }
     return out;
@@ -120,52 +177,18 @@ char* formatFixed(char* first, char* last, double v, int precision)
 
 namespace {
 
-// Gathers a formatted line and hands it to the stream in as few pieces as it can, so that
-// a console line goes out in one write.
-class LineBuffer {
-public:
-    explicit LineBuffer(Stream& s) : s_(s) {}
-    LineBuffer(const LineBuffer&) = delete;
-    LineBuffer& operator=(const LineBuffer&) = delete;
-    ~LineBuffer() { flush(); }
-
-    void add(const char* bytes, std::size_t n)
-    {
-        if (n > sizeof buf_ - len_)
-            flush();
-        if (n > sizeof buf_) {
-            s_.put(bytes, n);
-            return;
-        }
-        std::memcpy(buf_ + len_, bytes, n);
-        len_ += n;
-    }
-
-    void flush()
-    {
-        if (len_ > 0)
-            s_.put(buf_, len_);
-        len_ = 0;
-    }
-
-private:
-    Stream& s_;
-    char buf_[1024];
-    std::size_t len_ = 0;
-};
-
 // Writes one conversion; returns false when the argument does not fit it.
-bool addArg(LineBuffer& out, char conversion, int precision, const Arg& a)
+bool addArg(LineWriter& out, char conversion, int precision, const Arg& a)
 {
-    // Room for the longest fixed-point double: 309 digits, a sign, a point and decimals.
-    char num[400];
+    char* num = out.room(LineWriter::kNumberRoom);
+    char* const last = num + LineWriter::kNumberRoom;
     std::to_chars_result r{num, std::errc{}};
     switch (conversion) {
     case 'd':
         if (a.kind == Arg::Int)
-            r = std::to_chars(num, num + sizeof num, a.i);
+            r = std::to_chars(num, last, a.i);
         else if (a.kind == Arg::Unsigned)
-            r = std::to_chars(num, num + sizeof num, a.u);
+            r = std::to_chars(num, last, a.u);
         else
             return false;
         break;
@@ -174,25 +197,25 @@ bool addArg(LineBuffer& out, char conversion, int precision, const Arg& a)
         if (a.kind != Arg::Int && a.kind != Arg::Unsigned)
             return false;
         // Like printf, a negative int is written as its unsigned bit pattern.
-        r = std::to_chars(num, num + sizeof num, static_cast<unsigned>(a.kind == Arg::Int ? a.i : a.u),
+        r = std::to_chars(num, last, static_cast<unsigned>(a.kind == Arg::Int ? a.i : a.u),
                           conversion == 'x' ? 16 : 10);
         break;
     case 'f':
         if (a.kind != Arg::Real)
             return false;
-        r.ptr = formatFixed(num, num + sizeof num, a.d, precision);
+        r.ptr = formatFixed(num, last, a.d, precision);
         break;
     case 's':
         if (a.kind != Arg::Text)
             return false;
-        out.add(a.s, std::strlen(a.s));
+        out.text(a.s);
         return true;
     default:
         return false;
     }
     if (r.ec != std::errc{})
         return false;
-    out.add(num, static_cast<std::size_t>(r.ptr - num));
+    out.advance(r.ptr);
     return true;
 }
 
@@ -200,18 +223,18 @@ bool addArg(LineBuffer& out, char conversion, int precision, const Arg& a)
 
 void putf(Stream& s, const char* format, std::initializer_list<Arg> args)
 {
-    LineBuffer out(s);
+    LineWriter out(s);
     const Arg* a = args.begin();
     const char* p = format;
     while (*p != '\0') {
         const char* pct = std::strchr(p, '%');
         const std::size_t k = pct ? static_cast<std::size_t>(pct - p) : std::strlen(p);
-        out.add(p, k);
+        out.text(p, k);
         if (pct == nullptr)
             break;
         p = pct + 1;
         if (*p == '%') {
-            out.add("%", 1);
+            out.text("%", 1);
             ++p;
             continue;
         }

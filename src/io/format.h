@@ -3,6 +3,8 @@
 // correctly rounded), so the Linux and the Windows builds write the same bytes.
 #pragma once
 
+#include <cstddef>
+#include <cstring>
 #include <initializer_list>
 
 #include "io/stream.h"
@@ -32,5 +34,61 @@ void putf(Stream& s, const char* format, std::initializer_list<Arg> args = {});
 // is several times faster than std::to_chars.
 inline constexpr int kShortcutPrecision = 17;
 char* formatFixed(char* first, char* last, double v, int precision);
+
+// Gathers formatted text and hands it to the stream in as few pieces as it can, so that a
+// console line goes out in one write; whatever is left goes out when it ends. Numbers are
+// formatted straight into its buffer. putf writes through one; so do the envelope's
+// records, which a lifted run writes by the ten thousand, without a format to parse.
+class LineWriter {
+public:
+    explicit LineWriter(Stream& s) : s_(s) {}
+    LineWriter(const LineWriter&) = delete;
+    LineWriter& operator=(const LineWriter&) = delete;
+    ~LineWriter() { flush(); }
+
+    LineWriter& text(const char* bytes, std::size_t n)
+    {
+        if (n > sizeof buf_ - len_)
+            flush();
+        if (n > sizeof buf_) {
+            s_.put(bytes, n);
+            return *this;
+        }
+        std::memcpy(buf_ + len_, bytes, n);
+        len_ += n;
+        return *this;
+    }
+    LineWriter& text(const char* t) { return text(t, std::strlen(t)); }
+    // "%.Nf" of v.
+    LineWriter& fixed(double v, int precision)
+    {
+        char* at = room(kNumberRoom);
+        len_ = static_cast<std::size_t>(formatFixed(at, at + kNumberRoom, v, precision) - buf_);
+        return *this;
+    }
+    // Room for n bytes (at most the buffer's size) at the end of what is gathered, for a
+    // number written in place; advance(end) then takes what was written there. A number
+    // needs at most kNumberRoom: the longest fixed-point double has 309 digits, a sign, a
+    // point and the decimals.
+    static constexpr std::size_t kNumberRoom = 400;
+    char* room(std::size_t n)
+    {
+        if (n > sizeof buf_ - len_)
+            flush();
+        return buf_ + len_;
+    }
+    void advance(const char* end) { len_ = static_cast<std::size_t>(end - buf_); }
+    void flush()
+    {
+        if (len_ > 0)
+            s_.put(buf_, len_);
+        len_ = 0;
+    }
+
+private:
+    Stream& s_;
+    char buf_[1024];
+    std::size_t len_ = 0;
+};
 
 }  // namespace io

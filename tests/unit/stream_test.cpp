@@ -132,6 +132,21 @@ TEST(FormatFixed, WritesWhatToCharsWrites)
                                   0.3,
                                   std::nextafter(0.5, 0.0),
                                   std::nextafter(0.5, 1.0)};
+    // Around the edges of the digit writer: whole parts of 8, 9, 16, 17 and 20 digits, values
+    // whose rounding carries into the whole part, and the largest value times 10^p that 64
+    // bits hold, at each precision.
+    for (double p = 1; p < 1e21; p *= 10)
+        for (const double v : {p, p - 1, std::nextafter(p, 0.0), std::nextafter(p, 2 * p)})
+            values.push_back(v);
+    for (const double v : {0.9999999999995, 9.9999995, 99999999.9999999, 0.99999999999999989})
+        values.push_back(v);
+    for (int p = 0; p <= io::kShortcutPrecision; ++p) {
+        const double edge = 0x1p64 / std::pow(10.0, p);
+        for (double v = edge, k = 0; k < 4; ++k, v = std::nextafter(v, 0.0))
+            values.push_back(v);
+        for (double v = edge, k = 0; k < 4; ++k, v = std::nextafter(v, 2 * edge))
+            values.push_back(v);
+    }
     for (int k = 0; k < 200000; ++k) {
         const std::uint64_t bits = random();
         const double wild = std::bit_cast<double>(bits);
@@ -151,6 +166,25 @@ TEST(FormatFixed, WritesWhatToCharsWrites)
                       std::string(theirs, static_cast<std::size_t>(want - theirs)))
                 << "%." << precision << "f of " << v;
         }
+}
+
+// The line writer's pieces, as the envelope writes its records, against putf with the same
+// format: a line far longer than its buffer, and numbers that reach its end.
+TEST_F(StreamTest, TheLineWriterWritesWhatPutfWrites)
+{
+    const std::string text(1500, 't');
+    const auto line = [&](io::Stream& out, bool pieces) {
+        for (int k = 0; k < 40; ++k) {
+            const double v = -1234.5678 * k;
+            if (pieces)
+                io::LineWriter(out).text("ci ").fixed(v, 12).text(" ").fixed(v / 7, 6).text(text.c_str()).text("\n");
+            else
+                io::putf(out, "ci %.12f %.6f%s\n", {v, v / 7, text.c_str()});
+        }
+    };
+    const std::string wanted = written([&](io::Stream& out) { line(out, false); });
+    EXPECT_EQ(written([&](io::Stream& out) { line(out, true); }), wanted);
+    EXPECT_EQ(wanted.substr(0, 30), "ci -0.000000000000 -0.000000tt");
 }
 
 TEST_F(StreamTest, AFailedWriteIsRememberedUntilTheClose)
