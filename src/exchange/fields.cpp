@@ -6,6 +6,7 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 
 namespace exchange {
 
@@ -83,6 +84,31 @@ bool overflows(const char* p, const char* end, bool hex)
     return (hex ? scale * 4 : scale) + exponent > 0;
 }
 
+// Plain decimal text, digits with at most one point and no exponent, as a drawing writes
+// its numbers: its digits taken as a whole number d below 2^53, k of them behind the point,
+// d and 10^k are exact doubles, and d / 10^k is one division, which the floating point
+// rounds correctly: the double nearest the text, as from_chars finds it at many times the
+// cost. Returns the end of the number, or nullptr when the text is not of that kind (more
+// digits, an exponent or what may begin one, no digit at all) and from_chars is to read it.
+const char* readPlainDecimal(const char* p, double& x)
+{
+    constexpr int kMostDigits = 19;  // fewer than 20 fit 64 bits
+    constexpr double kPowersOfTen[kMostDigits + 1] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,
+                                                      1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19};
+    std::uint64_t d = 0;
+    int digits = 0, places = 0;
+    for (; isDigit(*p); ++p, ++digits)
+        d = d * 10 + static_cast<unsigned>(*p - '0');
+    if (*p == '.')
+        for (++p; isDigit(*p); ++p, ++places)
+            d = d * 10 + static_cast<unsigned>(*p - '0');
+    digits += places;
+    if (digits == 0 || digits > kMostDigits || (*p | 0x20) == 'e' || d > std::uint64_t{1} << 53)
+        return nullptr;
+    x = static_cast<double>(d) / kPowersOfTen[places];
+    return p;
+}
+
 }  // namespace
 
 const char* readReal(const char* p, double& v)
@@ -93,7 +119,6 @@ const char* readReal(const char* p, double& v)
         ++p;
     if (*p == '-' || *p == '+')
         return nullptr;
-    const char* end = textEnd(p);
     bool hex = false;
     const char* digits = p;
     if (p[0] == '0' && (p[1] | 0x20) == 'x' && (hexDigit(p[2]) >= 0 || (p[2] == '.' && hexDigit(p[3]) >= 0))) {
@@ -101,6 +126,11 @@ const char* readReal(const char* p, double& v)
         digits = p + 2;
     }
     double x = 0;
+    if (const char* plainEnd = hex ? nullptr : readPlainDecimal(p, x)) {
+        v = negative ? -x : x;
+        return plainEnd;
+    }
+    const char* end = textEnd(p);
     const auto r = std::from_chars(digits, end, x, hex ? std::chars_format::hex : std::chars_format::general);
     if (r.ec == std::errc::invalid_argument)
         return nullptr;

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <charconv>
 #include <climits>
 #include <cmath>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "exchange/fields.h"
 
@@ -55,6 +59,57 @@ TEST(ReadReal, ReadsNotANumberAndInfinity)
     EXPECT_TRUE(std::isnan(v));
     ASSERT_NE(readReal("-inf", v), nullptr);
     EXPECT_EQ(v, -HUGE_VAL);
+}
+
+// Plain decimals are read by a shortcut of their own; every text must come out as
+// from_chars reads it, the same double and the same end: the edges of the shortcut (2^53,
+// 19 digits, an exponent behind the digits) and random texts of every length and place of
+// the point, with what may follow a number.
+TEST(ReadReal, ReadsPlainDecimalsAsFromCharsDoes)
+{
+    std::vector<std::string> texts = {"9007199254740992",
+                                      "9007199254740993",
+                                      "9007199254740995",
+                                      "900719925474099.3",
+                                      "0.9007199254740993",
+                                      "1234567890123456789",
+                                      "12345678901234567890",
+                                      "0000000000000000000001.5",
+                                      "0.30000000000000004",
+                                      "0.1",
+                                      "5.",
+                                      ".5",
+                                      "1.5e3",
+                                      "1.5E-3",
+                                      "1.5e",
+                                      "2.x",
+                                      "0x",
+                                      "3..4"};
+    std::mt19937_64 random(20260611);
+    const char* tails[] = {"", " 7", "e5", "E+2", "x", ".", "-1", "\r\n"};
+    for (int k = 0; k < 200000; ++k) {
+        std::string t;
+        const int digits = static_cast<int>(random() % 24) + 1;
+        const int point = static_cast<int>(random() % (digits + 2)) - 1;  // -1: none
+        for (int d = 0; d < digits; ++d) {
+            if (d == point)
+                t += '.';
+            t += static_cast<char>('0' + random() % 10);
+        }
+        if (point == digits)
+            t += '.';
+        texts.push_back(t + tails[random() % std::size(tails)]);
+    }
+    for (const std::string& t : texts) {
+        double mine = -1, theirs = -1;
+        const char* end = readReal(t.c_str(), mine);
+        const auto r = std::from_chars(t.data(), t.data() + t.size(), theirs);
+        ASSERT_EQ(end != nullptr, r.ec == std::errc{}) << t;
+        if (end == nullptr)
+            continue;
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(mine), std::bit_cast<std::uint64_t>(theirs)) << t;
+        ASSERT_EQ(end, r.ptr) << t;
+    }
 }
 
 struct IntCase {
