@@ -30,6 +30,14 @@ inline constexpr int kMaxCircleRecords = 15;
 // which no selection of kLineLimit lines reaches.
 inline constexpr int kUnlimited = INT_MAX;
 
+// A lifted table reserves room for this many entries when it is made: address space only,
+// which the system backs with memory a page at a time as the table fills. Grown by doubling
+// instead, the table would be copied into fresh pages again and again, and every page
+// touched the first time costs a fault, dearer than the copy itself (tools/bench-many: about
+// a twentieth of a lifted run of 10000 circles). Random sets take about 1.8 entries per
+// circle, lattices up to 6; a table that needs more grows as before.
+inline constexpr std::size_t kLiftedTableReserve = 2 * static_cast<std::size_t>(kLineLimit);
+
 // A pass that starts with n stored entries writes the new circle's slot and may append one
 // piece of a stored entry and one piece of the new circle for every stored entry crossed:
 // 3n + 1 slots, 88 when it starts with the largest accepted n of 29.

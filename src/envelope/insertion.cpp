@@ -36,7 +36,9 @@ struct Envelope::Pass {
 
 Envelope::Envelope(Limits limits) : limits_(limits), table_(limits.lifted ? 1 : slotsForEntries(limits.maxEntries))
 {
-    if (!limits.lifted)
+    if (limits.lifted)
+        table_.reserve(kLiftedTableReserve);
+    else
         newPieces_.reserve(table_.size());
 }
 
