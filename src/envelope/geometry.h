@@ -23,9 +23,24 @@ struct Arc {
 };
 
 // Folds by repeated turns rather than a remainder, so that 360 stays 360: the interval is
-// closed at both ends. The angles that reach it lie within a few turns of 0.
-double foldDegrees(double a);
+// closed at both ends. The angles that reach it lie within a few turns of 0. Inline, as is
+// the normal form: every crossing folds several angles.
+inline double foldDegrees(double a)
+{
+    while (a < 0)
+        a += 360;
+    while (a > 360)
+        a -= 360;
+    return a;
+}
+
 // The arc from start to end, counter-clockwise, in normal form.
-Arc toNormalForm(double start, double end);
+inline Arc toNormalForm(double start, double end)
+{
+    Arc arc{foldDegrees(start), foldDegrees(end)};
+    if (arc.start > arc.end)
+        arc.start -= 360;
+    return arc;
+}
 
 }  // namespace envelope

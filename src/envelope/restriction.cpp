@@ -48,7 +48,7 @@ Piece arcOneTurnLaterAgainstRange(double a0, double a1, double e)
 
 }  // namespace
 
-Restriction restrictArc(Arc visible, Arc range)
+Restriction restrictArc(const Arc& visible, const Arc& range)
 {
     Restriction r;
     r.arcStart = visible.start;

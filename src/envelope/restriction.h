@@ -26,6 +26,6 @@ struct Restriction {
 };
 
 // The visible arc is whole or in normal form, and so is the range.
-Restriction restrictArc(Arc visible, Arc range);
+Restriction restrictArc(const Arc& visible, const Arc& range);
 
 }  // namespace envelope
