@@ -93,8 +93,8 @@ bool overflows(const char* p, const char* end, bool hex)
 const char* readPlainDecimal(const char* p, double& x)
 {
     constexpr int kMostDigits = 19;  // fewer than 20 fit 64 bits
-    constexpr double kPowersOfTen[kMostDigits + 1] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,
-                                                      1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19};
+    static constexpr double kPowersOfTen[kMostDigits + 1] = {
+        1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19};
     std::uint64_t d = 0;
     int digits = 0, places = 0;
     for (; isDigit(*p); ++p, ++digits)

@@ -2,7 +2,9 @@
 
 #include "exchange/record.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "exchange/fields.h"
 #include "sotowa_limits.h"
@@ -52,15 +54,16 @@ RecordKind classify(const char* t)
 
 int countBlanks(const char* text)
 {
-    int count = 0;
-    for (int n = 0; text[n] != '\0';) {
-        if (text[n] == ' ')
-            ++count;
-        ++n;
-        if (n == kBlankScanMax || text[n] == '\r' || text[n] == '\n')
-            break;
-    }
-    return count;
+    // The first character is counted whatever it is; from the second on, a zero, a CR or an
+    // LF ends the count, and so does the limit. The ends are found by memchr and the blanks
+    // counted in one sweep, not byte by byte: a lifted run reads ten thousands of records.
+    if (text[0] == '\0')
+        return 0;
+    const char* end = text + kBlankScanMax;
+    for (const char stop : {'\0', '\n', '\r'})
+        if (const void* found = std::memchr(text + 1, stop, static_cast<std::size_t>(end - text - 1)))
+            end = static_cast<const char*>(found);
+    return static_cast<int>(std::count(text, end, ' '));
 }
 
 namespace {

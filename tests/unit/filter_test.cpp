@@ -85,6 +85,12 @@ TEST_F(RecordFilterTest, TellsTheFullCircleByItsThreeBlanks)
     EXPECT_EQ(exchange::countBlanks(" 10\t20 5\n"), 2);
     EXPECT_EQ(exchange::countBlanks(" 10 20 5"), 3);
     EXPECT_EQ(exchange::countBlanks(" 1 2\r 3 4\n"), 2);  // a lone CR ends the count too
+    // ... but not in the first place, which is counted whatever it holds; the count stops
+    // at kBlankScanMax characters.
+    EXPECT_EQ(exchange::countBlanks("\n 1 2 3\n"), 3);
+    EXPECT_EQ(exchange::countBlanks("\r 1 2\r 3"), 2);
+    EXPECT_EQ(exchange::countBlanks(""), 0);
+    EXPECT_EQ(exchange::countBlanks(std::string(300, ' ').c_str()), kBlankScanMax);
 
     // Four blanks: the seven-number form, and the flatness is never negative after a full
     // circle, so the record is copied as an arc.
