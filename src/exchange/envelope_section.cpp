@@ -13,21 +13,21 @@ namespace exchange {
 namespace {
 
 // "ci %.12f %.12f %.12f" of the circle, and for an arc " %.12f %.12f %.6f %.6f" of its angles,
-// flatness 1 and tilt 0. Written field by field rather than by putf: a lifted run writes
-// these by the ten thousand, and parsing the format would cost it nearly what the numbers do.
+// flatness 1 and tilt 0, whose text never changes. Written field by field rather than by
+// putf: a lifted run writes these by the ten thousand, and parsing the format would cost it
+// nearly what the numbers do.
 void writeCircleRecord(io::Stream& out, const envelope::Entry& e, double y)
 {
     io::LineWriter line(out);
-    const auto field = [&line](double v, int precision) { line.text(" ").fixed(v, precision); };
+    const auto field = [&line](double v) { line.text(" ").fixed(v, 12); };
     line.text("ci");
-    field(e.circle.x, 12);
-    field(y, 12);
-    field(e.circle.r, 12);
+    field(e.circle.x);
+    field(y);
+    field(e.circle.r);
     if (!e.arc.whole()) {
-        field(e.arc.start, 12);
-        field(e.arc.end, 12);
-        field(1.0, 6);
-        field(0.0, 6);
+        field(e.arc.start);
+        field(e.arc.end);
+        line.text(" 1.000000 0.000000");
     }
     line.text("\n");
 }
