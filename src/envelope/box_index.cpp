@@ -2,11 +2,12 @@
 // entry it leaves out passes.
 //
 // Why a query misses nothing: an entry is left out when its centre's cell lies beyond the
-// query's cells along one axis, so its centre lies beyond the query's box grown by kReach
-// cells. Its radius is below half a cell, so its box and the query's box grown by
-// kBoxGrowth are apart along that axis by more than a 2^-21 cell; that is, the axis distance
-// of the centres exceeds the sum of the radii by more than kApartMargin asks and lies above
-// kApartFloor: the entry passes apartForCertain, which every entry found is put to as well.
+// query's cells along one axis, so its centre lies beyond the query's box grown by the
+// level's largest radius (or kLeastReach) and kReach cells. Its radius is at most that, so
+// its box and the query's box grown by kBoxGrowth are apart along that axis by more than a
+// 2^-21 cell; that is, the axis distance of the centres exceeds the sum of the radii by more
+// than kApartMargin asks and lies above kApartFloor: the entry passes apartForCertain, which
+// every entry found is put to as well.
 
 #include "envelope/box_index.h"
 
@@ -23,12 +24,15 @@ namespace {
 // An entry's centre lies within this many cells of 0 along each axis (its level is raised as
 // far as that needs), so cell numbers are exact integers; a query's are clamped one beyond.
 constexpr double kCellNumberLimit = 0x1p50;
-// The smallest level: its half cell, 2^-499, keeps the axis distance of an entry left out
-// above kApartFloor.
+// The smallest level: cells of 2^-498.
 constexpr int kLowestLevel = -498;
-// A query's box grows by this many cells of each level: the half cell by which the circles
-// of the level reach beyond the cell of their centre, and a little for rounding.
-constexpr double kReach = 0.5 + 0x1p-20;
+// A query's box grows by the largest radius of each level, by which its circles reach beyond
+// the cells of their centres (less than half a cell, often much less: the fewer cells a
+// query looks at), but at least by the smallest level's half cell, which keeps the axis
+// distance of an entry left out above kApartFloor ...
+constexpr double kLeastReach = 0x1p-499;
+// ... then by this many cells for rounding,
+constexpr double kReach = 0x1p-20;
 // ... and first by this fraction of its radius and coordinate, far more than the rounding of
 // the box's sides and of the apart test's sum.
 constexpr double kBoxGrowth = 0x1p-40;
@@ -84,11 +88,12 @@ bool apartForCertain(const Circle& stored, const Circle& added)
 {
     const double dx = std::fabs(stored.x - added.x), dy = std::fabs(stored.y - added.y);
     // An infinite axis distance beside one that is not a number makes the distance not a
-    // number: not apart.
-    if (!(dx <= DBL_MAX && dy <= DBL_MAX))
-        return false;
+    // number: not apart. The tests are combined bitwise, not one after the other: whether an
+    // entry lies apart cannot be predicted, and a mispredicted branch costs more than all the
+    // comparisons.
     const double reach = (std::fabs(stored.r) + std::fabs(added.r)) * kApartMargin;
-    return (dx > reach && dx > kApartFloor) || (dy > reach && dy > kApartFloor);
+    const bool finite = (dx <= DBL_MAX) & (dy <= DBL_MAX);
+    return finite & (((dx > reach) & (dx > kApartFloor)) | ((dy > reach) & (dy > kApartFloor)));
 }
 
 std::size_t BoxIndex::findCell(int level, std::int64_t x, std::int64_t y) const
@@ -121,8 +126,9 @@ void BoxIndex::add(const Circle& circle)
     auto level = std::lower_bound(levels_.begin(), levels_.end(), exponent,
                                   [](const Level& l, int e) { return l.exponent < e; });
     if (level == levels_.end() || level->exponent != exponent)
-        level = levels_.insert(level, Level{exponent, std::ldexp(1.0, exponent), {}});
+        level = levels_.insert(level, Level{exponent, std::ldexp(1.0, exponent), 0, {}});
     level->entries.push_back(entry);
+    level->largestRadius = std::max(level->largestRadius, std::fabs(circle.r));
 
     if (2 * (cellsUsed_ + 1) > cells_.size())
         grow();
@@ -156,7 +162,8 @@ void BoxIndex::nearby(std::span<const Entry> table, const Circle& circle, std::v
     const double rx = r + (r + std::fabs(circle.x)) * kBoxGrowth;
     const double ry = r + (r + std::fabs(circle.y)) * kBoxGrowth;
     for (const Level& level : levels_) {
-        const double reach = kReach * level.width, inverse = 1 / level.width;
+        const double reach = std::max(level.largestRadius, kLeastReach) + kReach * level.width;
+        const double inverse = 1 / level.width;
         const std::int64_t x0 = cellNumber(circle.x - rx - reach, inverse);
         const std::int64_t x1 = cellNumber(circle.x + rx + reach, inverse);
         const std::int64_t y0 = cellNumber(circle.y - ry - reach, inverse);

@@ -5,9 +5,9 @@
 // millimetre, and the circles arrive one at a time, so no sweep order can be made up front.
 // So each entry goes into a loose grid of its own size: a level whose cells are a power of
 // two wide, at least twice its radius, and the one cell of that level that holds its centre.
-// Its circle then lies within half a cell of that cell, and a query looks at the few cells
-// of each level in use that its box (grown by half a cell) covers. Cell numbers come from
-// divisions by powers of two and are exact.
+// Its circle then lies within half a cell of that cell (within the level's largest radius),
+// and a query looks at the few cells of each level in use that its box, grown by that
+// radius, covers. Cell numbers come from divisions by powers of two and are exact.
 #pragma once
 
 #include <cstddef>
@@ -36,6 +36,7 @@ private:
     struct Level {
         int exponent = 0;  // the cells are 2^exponent wide
         double width = 1;
+        double largestRadius = 0;  // of its entries' circles, below half a cell
         std::vector<std::size_t> entries;
     };
     static constexpr std::size_t kNone = SIZE_MAX;
