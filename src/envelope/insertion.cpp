@@ -32,6 +32,7 @@ struct Envelope::Pass {
     std::size_t slot = 0;  // the new circle's entry, behind the stored ones
     int count = 0;         // pieces appended behind the slot
     Observer& observer;
+    bool notes = false;  // the observer wants to hear of more than contacts
 };
 
 Envelope::Envelope(Limits limits) : limits_(limits), table_(limits.lifted ? 1 : slotsForEntries(limits.maxEntries))
@@ -54,7 +55,7 @@ bool Envelope::insert(const Circle& circle, Observer* observer)
     if (full())
         return false;
     Observer none;
-    Pass p{circle, count_, 0, observer != nullptr ? *observer : none};
+    Pass p{circle, count_, 0, observer != nullptr ? *observer : none, observer != nullptr && observer->wantsNotes()};
     newPieces_.clear();
     if (limits_.lifted) {
         meetNear(p, !limits_.skipApart || (observer != nullptr && observer->wantsEveryMeeting()));
@@ -62,7 +63,8 @@ bool Envelope::insert(const Circle& circle, Observer* observer)
         for (std::size_t i = 0; i < p.slot; ++i)
             meet(p, i);
     }
-    p.observer.passEnded(static_cast<int>(p.slot), table_[p.slot]);
+    if (p.notes)
+        p.observer.passEnded(static_cast<int>(p.slot), table_[p.slot]);
     count_ += static_cast<std::size_t>(p.count) + 1;
     if (limits_.lifted)
         for (std::size_t k = p.slot; k < count_; ++k)
@@ -103,7 +105,8 @@ void Envelope::meet(Pass& p, std::size_t i)
     const Circle& added = p.added;
     const double o
         = std::sqrt((stored.x - added.x) * (stored.x - added.x) + (stored.y - added.y) * (stored.y - added.y));
-    p.observer.meeting({static_cast<int>(i), stored, added, o, static_cast<int>(p.slot), table_[p.slot]});
+    if (p.notes)
+        p.observer.meeting({static_cast<int>(i), stored, added, o, static_cast<int>(p.slot), table_[p.slot]});
 
     // Whatever the two circles do, the new circle's slot is written at every entry met.
     if (o > stored.r + added.r) {
@@ -169,7 +172,8 @@ void Envelope::cross(Pass& p, std::size_t i)
     const double foundOnNew = foldDegrees(std::atan2(c.y - added.y, c.x - added.x) * 180 / kPi);
     const double mirroredOnNew = foldDegrees(2 * toward - foundOnNew);
     const double back = foldDegrees(toward - 180);
-    p.observer.crossingAngles({c.angle, mirrored, toward, foundOnNew, mirroredOnNew, back});
+    if (p.notes)
+        p.observer.crossingAngles({c.angle, mirrored, toward, foundOnNew, mirroredOnNew, back});
 
     if (touching(p.observer, std::fabs(mirrored - c.angle), std::fabs(mirroredOnNew - foundOnNew))) {
         table_[p.slot].circle = added;
@@ -195,7 +199,8 @@ void Envelope::crossClosed(Pass& p, std::size_t i, double o)
     const double back = foldDegrees(toward - 180);
     const double found = foldDegrees(toward - h.onStored), mirrored = foldDegrees(toward + h.onStored);
     const double foundOnNew = foldDegrees(back + h.onAdded), mirroredOnNew = foldDegrees(back - h.onAdded);
-    p.observer.crossingAngles({found, mirrored, toward, foundOnNew, mirroredOnNew, back});
+    if (p.notes)
+        p.observer.crossingAngles({found, mirrored, toward, foundOnNew, mirroredOnNew, back});
 
     // The angle between the two crossings is the short way round: they coincide where it is
     // 0, whichever side of the centre they lie on.
@@ -211,15 +216,17 @@ void Envelope::restrictBoth(Pass& p, std::size_t i, double toward, Arc storedRan
 {
     const Circle stored = table_[i].circle;
     const Circle& added = p.added;
-    p.observer.outerRanges({toward, stored, added, storedRange, addedRange});
+    if (p.notes)
+        p.observer.outerRanges({toward, stored, added, storedRange, addedRange});
 
     // An entry with nothing visible left still covers its disc, but has no arc to narrow.
     if (!table_[i].empty)
         restrictEntry(p, i, storedRange);
     table_[p.slot].circle = added;
     restrictNewCircle(p, addedRange);
-    p.observer.crossed(static_cast<int>(p.slot),
-                       std::span<const Entry>(table_.data() + p.slot, static_cast<std::size_t>(p.count) + 1));
+    if (p.notes)
+        p.observer.crossed(static_cast<int>(p.slot),
+                           std::span<const Entry>(table_.data() + p.slot, static_cast<std::size_t>(p.count) + 1));
 }
 
 // Narrows entry k by the range; true when a second piece was appended behind the pass's
@@ -243,7 +250,8 @@ bool Envelope::restrictEntry(Pass& p, std::size_t k, Arc range)
             split = true;
         }
     }
-    p.observer.restricted({r, static_cast<int>(k), static_cast<int>(p.slot), p.count, e.circle.x, split});
+    if (p.notes)
+        p.observer.restricted({r, static_cast<int>(k), static_cast<int>(p.slot), p.count, e.circle.x, split});
     return split;
 }
 

@@ -57,6 +57,9 @@ public:
     // An observer that tells of every meeting, near or not, has the lifted engine meet every
     // entry: passing by the distant ones would leave their meetings untold.
     virtual bool wantsEveryMeeting() const { return false; }
+    // An observer that hears of nothing but contacts lets the engine skip making the notes
+    // of every other call below: a lifted run would make hundreds of thousands.
+    virtual bool wantsNotes() const { return true; }
     virtual void meeting(const MeetingNote&) {}
     // One step of the crossing search: the best angle so far and its distance.
     virtual void sweep(double, double) {}

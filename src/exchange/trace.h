@@ -33,6 +33,8 @@ public:
 
     // Every meeting is a line at levels 1 and 2.
     bool wantsEveryMeeting() const override { return level() == 1 || level() == 2; }
+    // At level 0 only the tangency remarks are written.
+    bool wantsNotes() const override { return level() != 0; }
     void meeting(const envelope::MeetingNote& n) override;
     void sweep(double angle, double distance) override;
     void crossingAngles(const envelope::AnglesNote& n) override;
