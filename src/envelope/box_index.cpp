@@ -12,6 +12,7 @@
 #include "envelope/box_index.h"
 
 #include <algorithm>
+#include <bit>
 #include <cfloat>
 #include <cmath>
 
@@ -44,12 +45,23 @@ bool indexed(const Circle& c)
         && std::fabs(c.r) <= kIndexedMagnitude;
 }
 
-// The e with v below 2^e (0 for 0).
+// The e with v below 2^e (0 for 0). Read from the exponent field where v is normal, as
+// frexp would give it, without a call into the library for every entry added.
 int exponentAbove(double v)
 {
+    const auto biased = static_cast<int>((std::bit_cast<std::uint64_t>(v) >> 52) & 0x7FF);
+    if (biased != 0 && biased != 0x7FF)
+        return biased - 1022;
     int e = 0;
     std::frexp(v, &e);
     return e;
+}
+
+// 2^e, for the exponent of a level or its negative: all lie well inside the normal range
+// (see kLowestLevel and kIndexedMagnitude), where the bits can be set directly.
+double powerOfTwo(int e)
+{
+    return std::bit_cast<double>(static_cast<std::uint64_t>(1023 + e) << 52);
 }
 
 // Cells at least twice the radius wide, and few enough of them between 0 and the centre.
@@ -126,13 +138,13 @@ void BoxIndex::add(const Circle& circle)
     auto level = std::lower_bound(levels_.begin(), levels_.end(), exponent,
                                   [](const Level& l, int e) { return l.exponent < e; });
     if (level == levels_.end() || level->exponent != exponent)
-        level = levels_.insert(level, Level{exponent, std::ldexp(1.0, exponent), 0, {}});
+        level = levels_.insert(level, Level{exponent, powerOfTwo(exponent), 0, {}});
     level->entries.push_back(entry);
     level->largestRadius = std::max(level->largestRadius, std::fabs(circle.r));
 
     if (2 * (cellsUsed_ + 1) > cells_.size())
         grow();
-    const double inverse = std::ldexp(1.0, -exponent);
+    const double inverse = powerOfTwo(-exponent);
     const std::int64_t x = cellNumber(circle.x, inverse), y = cellNumber(circle.y, inverse);
     Cell& cell = cells_[findCell(exponent, x, y)];
     if (cell.head == kNone) {
