@@ -106,10 +106,13 @@ void storeBytes(char* out, std::uint64_t word)
         out[k] = static_cast<char>(word >> (8 * k));
 }
 
-}  // namespace
-
-char* formatFixed(char* first, char* last, double v, int precision)
+// The shortcut, for the precision P where P is not negative: the filter writes its numbers at
+// 12 and 6 places, and with the precision a constant its powers of five and ten fold into
+// the code and its divisions become multiplications.
+template <int P> char* formatFixedAt(char* first, char* last, double v, int precision)
 {
+    if constexpr (P >= 0)
+        precision = P;
     // A double is m 2^e exactly; v 10^p is then m 5^p 2^(e+p), an integer times a power of
     // two, which 128 bits hold for the precisions the filter writes and all but huge values.
     // Rounding it to an integer, half to even, is exactly printf's rounding of v to p places.
@@ -173,6 +176,20 @@ char* formatFixed(char* first, char* last, double v, int precision)
         out += precision;
     }
     return out;
+}
+
+}  // namespace
+
+char* formatFixed(char* first, char* last, double v, int precision)
+{
+    switch (precision) {
+    case 12:
+        return formatFixedAt<12>(first, last, v, 12);
+    case 6:
+        return formatFixedAt<6>(first, last, v, 6);
+    default:
+        return formatFixedAt<-1>(first, last, v, precision);
+    }
 }
 
 namespace {
