@@ -11,6 +11,8 @@ set(SOTOWA_EXACT_DIR ${CMAKE_CURRENT_LIST_DIR})
 if(NOT TARGET exact_cases)
   add_library(exact_cases STATIC ${SOTOWA_EXACT_DIR}/exchange_circles.cpp ${SOTOWA_EXACT_DIR}/families.cpp)
   target_include_directories(exact_cases PUBLIC ${SOTOWA_EXACT_DIR})
+  # Circles are read with the filter's own record reader, as a run reads them.
+  target_link_libraries(exact_cases PUBLIC sotowa_exchange)
   target_compile_features(exact_cases PUBLIC cxx_std_20)
 endif()
 

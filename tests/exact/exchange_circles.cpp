@@ -1,11 +1,13 @@
-// exchange_circles.cpp - reads the circles of an exchange file the way the filter does,
-// and the envelope records of a filter result.
+// exchange_circles.cpp - reads the circles of an exchange file with the filter's own record
+// reader, and the envelope records of a filter result.
 
 #include "exchange_circles.h"
 
 #include <cmath>
 #include <cstdlib>
 #include <string>
+
+#include "exchange/record.h"
 
 namespace exact {
 
@@ -14,9 +16,6 @@ namespace {
 // The filter reads a line in pieces of 254 bytes; the pieces after the first are the rest
 // of the line, never records of their own, so only the first piece can hold a circle.
 constexpr std::size_t kRecordUnit = 254;
-// The blank counter looks at no more than this many characters.
-constexpr int kBlankScanMax = 257;
-
 std::vector<std::string_view> splitLines(std::string_view file)
 {
     std::vector<std::string_view> lines;
@@ -27,42 +26,6 @@ std::vector<std::string_view> splitLines(std::string_view file)
         file.remove_prefix(len);
     }
     return lines;
-}
-
-// The blanks of a "ci" record behind its kind, up to the line end: three tell the full
-// circle from the seven-number form.
-int countBlanks(const char* text)
-{
-    int count = 0;
-    for (int n = 0; text[n] != '\0';) {
-        if (text[n] == ' ')
-            ++count;
-        ++n;
-        if (n == kBlankScanMax || text[n] == '\r' || text[n] == '\n')
-            break;
-    }
-    return count;
-}
-
-// Reads numbers one after the other until one does not parse; the fields behind it keep
-// their values, as the filter's fields do.
-void scanNumbers(const char* p, std::initializer_list<double*> fields)
-{
-    for (double* field : fields) {
-        const char* q = p;
-        while (*q == ' ' || (*q >= '\t' && *q <= '\r'))
-            ++q;
-        if (*q == '+' || *q == '-')
-            ++q;
-        if (*q == '+' || *q == '-')
-            return;  // strtod would take the second sign for the number's own
-        char* end = nullptr;
-        const double v = std::strtod(p, &end);
-        if (end == p)
-            return;
-        *field = v;
-        p = end;
-    }
 }
 
 std::string_view withoutLineEnd(std::string_view line)
@@ -151,28 +114,15 @@ bool parseEnvelopeRecord(std::string_view line, EnvelopeRecord& rec)
 std::vector<Circle> readCircles(std::string_view exchangeFile)
 {
     std::vector<Circle> circles;
-    double x = 0, y = 0, r = 0, start = 0, end = 0, flatness = 0, tilt = 0;
+    exchange::CircleFields fields;
     for (std::string_view line : splitLines(exchangeFile)) {
         // The filter sees the record as a C string: it ends at the first zero byte.
         std::string text(line.substr(0, kRecordUnit));
         text.resize(std::char_traits<char>::length(text.c_str()));
-        if (text.size() < 2 || text[0] != 'c' || text[1] != 'i')
+        if (exchange::classify(text.c_str()) != exchange::RecordKind::Circle)
             continue;
-        const char* fields = text.c_str() + 2;
-        if (countBlanks(fields) == 3) {
-            scanNumbers(fields, {&x, &y, &r});
-            flatness = -2;
-        } else {
-            scanNumbers(fields, {&x, &y, &r, &start, &end, &flatness, &tilt});
-        }
-        if (!(flatness < 0))
-            continue;  // an arc, which the envelope leaves alone
-        // A full circle leaves its flatness at 1, so a later record that runs out of
-        // numbers is never taken for one.
-        flatness = 1;
-        start = end = tilt = 0;
-        if (std::isfinite(x) && std::isfinite(y) && std::isfinite(r))
-            circles.push_back({x, y, r});
+        if (exchange::readCircle(text.c_str() + 2, fields) == exchange::CircleRead::FullCircle)
+            circles.push_back({fields.x, fields.y, fields.r});
     }
     return circles;
 }
