@@ -63,7 +63,7 @@ public:
     LineWriter& fixed(double v, int precision)
     {
         char* at = room(kNumberRoom);
-        len_ = static_cast<std::size_t>(formatFixed(at, at + kNumberRoom, v, precision) - buf_);
+        advance(formatFixed(at, at + kNumberRoom, v, precision));
         return *this;
     }
     // Room for n bytes (at most the buffer's size) at the end of what is gathered, for a
