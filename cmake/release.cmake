@@ -4,7 +4,8 @@
 #   cmake --build build --target package       sotowa-VERSION-Linux.tar.gz
 #   cmake --build build-win --target package   sotowa-VERSION-win64.zip
 #
-# Both hold the two programs, stripped, the README with its pictures, and the examples.
+# Both hold the two programs, stripped, the README with its pictures, the licence, and the
+# examples.
 
 # On Windows the programs stand at the top of the archive, to be copied where the host looks.
 if(WIN32)
@@ -25,7 +26,7 @@ function(sotowa_version_resource target description)
   target_sources(${target} PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/${target}.rc)
 endfunction()
 
-install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION .)
+install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION .)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs ${PROJECT_SOURCE_DIR}/examples DESTINATION .)
 
 set(CPACK_PACKAGE_NAME sotowa)

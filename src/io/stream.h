@@ -65,7 +65,6 @@ public:
     // stream is flushed and stays attached.
     bool close(bool sync = false);
 
-    bool isOpen() const { return fd_ >= 0; }
     bool failed() const { return failed_; }
 
     // Reads the next record; false at the end of the input (or on a read error, which the

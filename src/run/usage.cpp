@@ -49,7 +49,8 @@ constexpr char kUsage[] = "Usage: sotowa [OPTION]...\n"
                           "  --help, -?, /?   this text      --version   the version\n"
                           "\n"
                           "Exit status: 0 done; 1 the selection has more than %u lines, cannot be read to its\n"
-                          "end, or the result cannot be written; -1 a file cannot be opened or replaced.\n"
+                          "end, or the result cannot be written; -1 a file cannot be opened or replaced, or\n"
+                          "another run holds the directory for longer than a second.\n"
                           "Whenever the status is not 0, ROV_TEMP.TXT is left as it was.\n";
 
 }  // namespace
@@ -65,7 +66,7 @@ std::optional<int> answerQuestion(io::Stream& console, io::Stream& errors, int a
         console.put("sotowa " SOTOWA_VERSION "\n");
     if (console.close())
         return 0;
-    errors.put("sotowa: cannot write to standard output\n");
+    errors.put("Cannot write to standard output \n");
     return 1;
 }
 

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "harness.h"
 
 #ifndef SOTOWA_VERSION
@@ -57,13 +60,33 @@ TEST(Questions, AreAnsweredOnStandardOutputAndTouchNoFile)
                 continue;
             }
             EXPECT_EQ(r.out.rfind("Usage: sotowa", 0), 0u) << id << ": " << r.out;
-            for (const char* part : {"ROV_TEMP.TXT", "ROV_TEMP.$$$", "-hN", "-aX", "-cN", "-nN", "-tN", "--version"})
+            for (const char* part : {"ROV_TEMP.TXT", "ROV_TEMP.$$$", "-hN", "-aX", "-cN", "-nN", "-tN", "--version",
+                                     "-1 a file", "another run holds the directory"})
                 EXPECT_NE(r.out.find(part), std::string::npos) << id << ": the usage does not name " << part;
             std::size_t bareLineFeeds = 0;
             for (std::size_t k = 0; k < r.out.size(); ++k)
                 bareLineFeeds += r.out[k] == '\n' && (k == 0 || r.out[k - 1] != '\r');
             EXPECT_EQ(bareLineFeeds, 0u) << id << ": every line ends in CR LF";
         }
+    }
+}
+
+// An answer that cannot be written ends the run with status 1 and the filter's message.
+TEST(Questions, ThatCannotBeWrittenFailWithTheFiltersMessage)
+{
+    if (e2e::underEmulator())
+        GTEST_SKIP() << "standard output is put on /dev/full through the native POSIX file system";
+    for (const char* question : {"--help", "--version"}) {
+        e2e::TempDir dir;
+        const e2e::Outcome r = e2e::runFilter(dir.path(), {question}, [] {
+            const int full = open("/dev/full", O_WRONLY);
+            if (full < 0 || dup2(full, 1) != 1)
+                _exit(126);
+            close(full);
+        });
+        EXPECT_EQ(r.status, 1) << question;
+        EXPECT_EQ(r.err, "Cannot write to standard output \r\n") << question;
+        EXPECT_TRUE(e2e::listNames(dir.path()).empty()) << question;
     }
 }
 
