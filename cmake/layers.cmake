@@ -9,7 +9,10 @@ file(CREATE_LINK ${PROJECT_SOURCE_DIR}/src/sotowa_limits.h ${SOTOWA_LAYER_ROOTS}
      COPY_ON_ERROR SYMBOLIC)
 
 # sotowa_layer(NAME SOURCES file... LINKS lower-layer-target...) makes the target
-# sotowa_NAME from src/NAME.
+# sotowa_NAME from src/NAME. The layers are listed, in the order made, in the global property
+# SOTOWA_LAYERS, and each target's property SOTOWA_LAYER_SEES names the layers whose headers
+# it sees: itself and every layer below it. The checks of the layering and the fuzz build
+# read the two, so that a new layer is checked and fuzzed without being named again.
 function(sotowa_layer name)
   cmake_parse_arguments(LAYER "" "" "SOURCES;LINKS" ${ARGN})
   set(root ${SOTOWA_LAYER_ROOTS}/${name})
@@ -18,4 +21,12 @@ function(sotowa_layer name)
   add_library(sotowa_${name} STATIC ${LAYER_SOURCES})
   target_include_directories(sotowa_${name} PUBLIC ${root} ${SOTOWA_LAYER_ROOTS}/limits)
   target_link_libraries(sotowa_${name} PUBLIC ${LAYER_LINKS})
+  set(sees ${name})
+  foreach(link IN LISTS LAYER_LINKS)
+    get_target_property(below ${link} SOTOWA_LAYER_SEES)
+    list(APPEND sees ${below})
+  endforeach()
+  list(REMOVE_DUPLICATES sees)
+  set_target_properties(sotowa_${name} PROPERTIES SOTOWA_LAYER_SEES "${sees}")
+  set_property(GLOBAL APPEND PROPERTY SOTOWA_LAYERS ${name})
 endfunction()

@@ -22,14 +22,8 @@
 #include <stdexcept>
 #include <thread>
 
-#ifndef SOTOWA_EXE_DEFAULT
-#define SOTOWA_EXE_DEFAULT "sotowa"
-#endif
-#ifndef SOTOWA_FAIL_RENAME_LIB
-#define SOTOWA_FAIL_RENAME_LIB "libfail-rename.so"
-#endif
-#ifndef SOTOWA_SVG_EXE
-#define SOTOWA_SVG_EXE "sotowa-svg"
+#if !defined(SOTOWA_EXE_DEFAULT) || !defined(SOTOWA_SVG_EXE) || !defined(SOTOWA_FAIL_RENAME_LIB)
+#error "the programs of the build come from tests/CMakeLists.txt"
 #endif
 
 namespace e2e {

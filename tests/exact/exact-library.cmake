@@ -1,24 +1,22 @@
-# The libraries of the exact checks, shared by tests/exact and bench/peers: whichever of
-# the two directories comes first defines them.
+# The libraries of the exact checks, shared by tests/exact and bench/peers, defined once by
+# the top-level CMakeLists.txt before either directory (not in a cross build: both run on the
+# build machine).
 #   exact_cases   reading exchange files and results, and the case families (no CGAL)
 #   exact_oracle  the exact union and the checks, only when CGAL (with GMP, MPFR) is found
-# CGAL's imported targets belong to the directory that found them, so every directory
-# that links exact_oracle looks for CGAL itself.
+# CGAL is looked for here, at the top, so that its imported targets are seen by both.
 find_package(CGAL QUIET)
 
 set(SOTOWA_EXACT_DIR ${CMAKE_CURRENT_LIST_DIR})
 
-if(NOT TARGET exact_cases)
-  add_library(exact_cases STATIC ${SOTOWA_EXACT_DIR}/exchange_circles.cpp ${SOTOWA_EXACT_DIR}/families.cpp)
-  target_include_directories(exact_cases PUBLIC ${SOTOWA_EXACT_DIR})
-  # Circles are read with the filter's own record reader, as a run reads them.
-  target_link_libraries(exact_cases PUBLIC sotowa_exchange)
-  target_compile_features(exact_cases PUBLIC cxx_std_20)
-endif()
+add_library(exact_cases STATIC ${SOTOWA_EXACT_DIR}/exchange_circles.cpp ${SOTOWA_EXACT_DIR}/families.cpp)
+target_include_directories(exact_cases PUBLIC ${SOTOWA_EXACT_DIR})
+# Circles are read with the filter's own record reader, as a run reads them.
+target_link_libraries(exact_cases PUBLIC sotowa_exchange)
+target_compile_features(exact_cases PUBLIC cxx_std_20)
 
 if(NOT CGAL_FOUND)
   message(STATUS "CGAL not found (Debian: libcgal-dev): the exact envelope checks and the CGAL peer are not built")
-elseif(NOT TARGET exact_oracle)
+else()
   add_library(exact_oracle STATIC ${SOTOWA_EXACT_DIR}/exact_union.cpp ${SOTOWA_EXACT_DIR}/envelope_check.cpp)
   target_include_directories(exact_oracle PUBLIC ${SOTOWA_EXACT_DIR})
   target_link_libraries(exact_oracle PUBLIC exact_cases PRIVATE CGAL::CGAL)
