@@ -240,6 +240,16 @@ Outcome runFilter(const std::string& dir, const std::vector<std::string>& args, 
     return runCommand(dir, argv, setup);
 }
 
+std::string resultOf(const std::string& input, const std::vector<std::string>& args)
+{
+    TempDir dir;
+    writeFile(dir.file("ROV_TEMP.TXT"), input);
+    const Outcome r = runFilter(dir.path(), args);
+    if (r.status != 0)
+        throw std::runtime_error("the filter ended with status " + std::to_string(r.status) + ": " + r.err);
+    return readFile(dir.file("ROV_TEMP.TXT"));
+}
+
 Outcome runFilterKilledAfter(const std::string& dir, const std::vector<std::string>& args,
                              std::chrono::microseconds delay)
 {

@@ -55,6 +55,9 @@ using ChildSetup = std::function<void()>;
 
 // Runs the filter in dir with the given arguments and no standard input.
 Outcome runFilter(const std::string& dir, const std::vector<std::string>& args, const ChildSetup& setup = {});
+// The exchange file that a run with the arguments leaves of the input, as the host reads
+// it back; throws when the run fails.
+std::string resultOf(const std::string& input, const std::vector<std::string>& args = {});
 // Runs any command in dir the same way.
 Outcome runCommand(const std::string& dir, const std::vector<std::string>& argv, const ChildSetup& setup = {});
 // Runs the filter and sends it SIGKILL after the delay, unless it has ended by then.

@@ -22,9 +22,9 @@
 namespace {
 
 // What a pixel shows, told by its colour: the envelope is red, the circles taken out are
-// blue, the other records grey and the texts slate; lines are smoothed into the white
+// blue, those left out at a limit green, the other records grey and the texts slate; lines are smoothed into the white
 // around them, so the test is on the hue, not on exact values.
-enum class Ink { White, Envelope, Removed, Other };
+enum class Ink { White, Envelope, Removed, LeftOut, Other };
 
 Ink inkAt(const e2e::Image& im, int x, int y)
 {
@@ -36,6 +36,8 @@ Ink inkAt(const e2e::Image& im, int x, int y)
         return Ink::Envelope;
     if (b > r + 50 && b > g + 10)
         return Ink::Removed;
+    if (g > r + 60 && g > b + 30)
+        return Ink::LeftOut;
     return Ink::Other;
 }
 
@@ -68,18 +70,8 @@ Rendered render(const std::map<std::string, std::string>& files, const std::vect
     return out;
 }
 
-// What the filter leaves of an input: the result that the preview draws beside it.
-std::string resultOf(const std::string& input)
-{
-    e2e::TempDir dir;
-    e2e::writeFile(dir.file("ROV_TEMP.TXT"), input);
-    const e2e::Outcome r = e2e::runFilter(dir.path(), {});
-    EXPECT_EQ(r.status, 0) << r.err;
-    return e2e::readFile(dir.file("ROV_TEMP.TXT"));
-}
-
 struct Inked {
-    int envelope = 0, removed = 0, other = 0;
+    int envelope = 0, removed = 0, leftOut = 0, other = 0;
     int x0 = -1, y0 = -1, x1 = -1, y1 = -1;  // the box of every pixel that is not white
     double envelopeX = 0, envelopeY = 0;     // the centre of the envelope's pixels
 };
@@ -102,6 +94,7 @@ Inked inked(const e2e::Image& im, int left, int top, int right, int bottom)
                 n.envelopeY += y;
             }
             n.removed += ink == Ink::Removed;
+            n.leftOut += ink == Ink::LeftOut;
             n.other += ink == Ink::Other;
         }
     if (n.envelope > 0) {
@@ -144,6 +137,7 @@ TEST(Pixels, TheRingShowsItsEnvelopeAndTheHoleTakenOut)
 struct WholeCase {
     const char* id;
     std::string input;
+    bool leftOut;  // circles beyond the limits, shown in their own colour
 };
 
 void PrintTo(const WholeCase& c, std::ostream* os)
@@ -169,7 +163,7 @@ class Whole : public testing::TestWithParam<WholeCase> {};
 TEST_P(Whole, DrawingsComeOutWholeAndNotBlank)
 {
     const WholeCase& c = GetParam();
-    const Rendered r = render({{"in.TXT", c.input}, {"out.TXT", resultOf(c.input)}}, {"in.TXT", "out.TXT"});
+    const Rendered r = render({{"in.TXT", c.input}, {"out.TXT", e2e::resultOf(c.input)}}, {"in.TXT", "out.TXT"});
     RENDER_OR_SKIP(r) << c.id;
     const e2e::Image& im = r.image;
     const Inked all = inked(im);
@@ -181,13 +175,18 @@ TEST_P(Whole, DrawingsComeOutWholeAndNotBlank)
     const bool tall = im.height >= im.width;
     const int span = tall ? all.y1 - all.y0 : all.x1 - all.x0, longer = tall ? im.height : im.width;
     EXPECT_GT(span, 0.8 * longer) << c.id << ": the drawing covers " << span << " of " << longer << " pixels";
+    if (c.leftOut)
+        EXPECT_GT(all.leftOut, 500) << c.id << ": the circles left out are not drawn";
+    else
+        EXPECT_EQ(all.leftOut, 0) << c.id;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Drawings, Whole,
-    testing::Values(WholeCase{"a tall chain of 40 links", circles(0, 0, 10, std::vector<double>(40, 6))},
+    testing::Values(WholeCase{"a tall chain of 40 links", circles(0, 0, 10, std::vector<double>(40, 6)), true},
                     // A hub, two bosses and a hole at site coordinates.
-                    WholeCase{"a drawing at 1e7", circles(1e7, 2e7, 0, {20, 6}) + circles(1e7, 2e7 + 25, -50, {8, 8})}),
+                    WholeCase{"a drawing at 1e7", circles(1e7, 2e7, 0, {20, 6}) + circles(1e7, 2e7 + 25, -50, {8, 8}),
+                              false}),
     [](const testing::TestParamInfo<WholeCase>& info) { return e2e::testName(info.param.id); });
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 
@@ -408,25 +409,83 @@ TEST(Envelope, ASelectionTooLongKeepsItsCircles)
     EXPECT_TRUE(p.in("removed").empty());
 }
 
-// Beyond the default limit of 15 "ci" records the filter copies circles through; with the
-// run's -n0 the preview takes them out as that run did.
-TEST(Envelope, TheCirclesTakenOutFollowTheLimitsOfTheRun)
+// Beyond the default limit of 15 "ci" records the filter copies circles through behind a
+// notice; given the -nN of the run the preview takes out what that run took and shows the
+// circles it left out as such. A result of other limits is drawn all the same, and told.
+struct LimitsCase {
+    const char* id;
+    std::vector<std::string> runArgs, previewArgs;
+    std::size_t envelope, removed, leftOut;
+    const char* warning;  // a part of what standard error says, or "" for nothing
+};
+
+void PrintTo(const LimitsCase& c, std::ostream* os)
 {
+    *os << c.id;
+}
+
+class Limits : public testing::TestWithParam<LimitsCase> {};
+
+TEST_P(Limits, TheCirclesTakenOutFollowTheLimitsOfTheRun)
+{
+    const LimitsCase& c = GetParam();
     std::string circles;
     for (int k = 0; k < 17; ++k)
         circles += "ci " + std::to_string(30 * k) + " 0 10\r\n";
-    const std::string result = "lc20 \r\nlt20 \r\nci 0.000000000000 0.000000000000 10.000000000000\r\nlg14\r\n";
-    struct Case {
-        std::vector<std::string> args;
-        std::size_t removed, kept;
-    };
-    for (const Case& c : {Case{{"in.TXT", "out.TXT"}, 15, 2}, Case{{"-n0", "in.TXT", "out.TXT"}, 17, 0},
-                          Case{{"-N16", "in.TXT", "out.TXT"}, 16, 1}}) {
-        const Preview p = preview({{"in.TXT", circles}, {"out.TXT", result}}, c.args);
-        ASSERT_EQ(p.run.status, 0) << c.args[0] << ": " << p.run.err;
-        EXPECT_EQ(p.in("removed").size(), c.removed) << c.args[0];
-        EXPECT_EQ(p.in("drawing").size(), c.kept) << c.args[0];
-    }
+    std::vector<std::string> args = c.previewArgs;
+    args.insert(args.end(), {"in.TXT", "out.TXT"});
+    const Preview p = preview({{"in.TXT", circles}, {"out.TXT", e2e::resultOf(circles, c.runArgs)}}, args);
+    ASSERT_EQ(p.run.status, 0) << p.run.err;
+    ASSERT_EQ(p.xmlError, "");
+    EXPECT_EQ(p.in("removed").size(), c.removed);
+    EXPECT_EQ(p.in("leftout").size(), c.leftOut);
+    EXPECT_TRUE(p.in("drawing").empty());
+    EXPECT_EQ(p.in("envelope").size(), c.envelope) << "the disjoint circles that the run took";
+    if (*c.warning == '\0')
+        EXPECT_EQ(p.run.err, "");
+    else
+        EXPECT_NE(p.run.err.find(c.warning), std::string::npos) << p.run.err;
+    std::vector<std::string> legend;
+    if (c.leftOut > 0)
+        legend.push_back("circles left out at a limit");
+    legend.insert(legend.end(), {"circles taken out", "envelope"});
+    EXPECT_EQ(legendOf(p), legend);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, Limits,
+    testing::Values(LimitsCase{"default limits", {}, {}, 15, 15, 2, ""},
+                    LimitsCase{"every circle", {"-n0"}, {"-n0"}, 17, 17, 0, ""},
+                    LimitsCase{"16 in either case", {"-n16"}, {"-N16"}, 16, 16, 1, ""},
+                    LimitsCase{"every circle drawn with the default limits",
+                               {"-n0"},
+                               {},
+                               17,
+                               15,
+                               2,
+                               "sotowa-svg: the result holds circles that these limits leave out: draw it with -n0\n"},
+                    LimitsCase{"the default drawn with every circle",
+                               {},
+                               {"-n0"},
+                               15,
+                               17,
+                               0,
+                               "sotowa-svg: the result leaves out circles that these limits take"}),
+    [](const testing::TestParamInfo<LimitsCase>& info) { return e2e::testName(info.param.id); });
+
+// The legend is read where the picture is shown at half its size: its letters stand at
+// least 24 pixels high in the picture.
+TEST(Envelope, TheLegendIsLargeEnoughToReadAtHalfSize)
+{
+    const Preview p = preview({{"in.TXT", kTwoCircles}, {"out.TXT", kTwoCirclesResult}}, {"in.TXT", "out.TXT"});
+    ASSERT_EQ(p.xmlError, "");
+    const Element& svg = p.elements.at(0);
+    const double unit = numbers(svg.attrs.at("viewBox")).at(2) / std::stod(svg.attrs.at("width"));
+    const auto legend = std::find_if(p.elements.begin(), p.elements.end(), [](const Element& e) {
+        return e.name == "g" && e.attrs.count("class") && e.attrs.at("class") == "legend";
+    });
+    ASSERT_NE(legend, p.elements.end());
+    EXPECT_GE(std::stod(legend->attrs.at("font-size")) / unit, 24);
 }
 
 struct SectionCase {
@@ -696,8 +755,11 @@ TEST(Examples, AreDrawnWithTheirEnvelopes)
         ASSERT_NE(pens, std::string::npos) << "example " << name;
         EXPECT_EQ(p.in("envelope").size(), countLines(result, "ci", pens)) << "example " << name;
         const std::size_t circles = countLines(input, "ci"), copied = countLines(result.substr(0, pens), "ci");
+        const std::size_t leftOut = countLines(result.substr(0, pens), "h# ");
         EXPECT_EQ(p.in("removed").size(), circles - copied) << "example " << name;
-        EXPECT_EQ(p.in("drawing").size(), copied) << "example " << name;
+        EXPECT_EQ(p.in("leftout").size(), leftOut) << "example " << name;
+        EXPECT_EQ(p.in("drawing").size(), copied - leftOut) << "example " << name;
+        EXPECT_EQ(p.run.err, "") << "example " << name;
         EXPECT_EQ(p.in("texts").size(), countLines(input, "ch")) << "example " << name;
     }
 }
