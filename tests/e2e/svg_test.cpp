@@ -463,7 +463,7 @@ INSTANTIATE_TEST_SUITE_P(
                                17,
                                15,
                                2,
-                               "sotowa-svg: the result holds circles that these limits leave out: draw it with -n0\n"},
+                               "sotowa-svg: the result holds circles that these limits leave out: draw it with -n0"},
                     LimitsCase{"the default drawn with every circle",
                                {},
                                {"-n0"},
