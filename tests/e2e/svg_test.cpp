@@ -452,25 +452,16 @@ TEST_P(Limits, TheCirclesTakenOutFollowTheLimitsOfTheRun)
     EXPECT_EQ(legendOf(p), legend);
 }
 
+constexpr char kHoldsMore[] = "sotowa-svg: the result holds circles that these limits leave out: draw it with -n0";
+constexpr char kHoldsFewer[] = "sotowa-svg: the result leaves out circles that these limits take";
+
 INSTANTIATE_TEST_SUITE_P(
     Runs, Limits,
     testing::Values(LimitsCase{"default limits", {}, {}, 15, 15, 2, ""},
                     LimitsCase{"every circle", {"-n0"}, {"-n0"}, 17, 17, 0, ""},
                     LimitsCase{"16 in either case", {"-n16"}, {"-N16"}, 16, 16, 1, ""},
-                    LimitsCase{"every circle drawn with the default limits",
-                               {"-n0"},
-                               {},
-                               17,
-                               15,
-                               2,
-                               "sotowa-svg: the result holds circles that these limits leave out: draw it with -n0"},
-                    LimitsCase{"the default drawn with every circle",
-                               {},
-                               {"-n0"},
-                               15,
-                               17,
-                               0,
-                               "sotowa-svg: the result leaves out circles that these limits take"}),
+                    LimitsCase{"every circle drawn with the default limits", {"-n0"}, {}, 17, 15, 2, kHoldsMore},
+                    LimitsCase{"the default drawn with every circle", {}, {"-n0"}, 15, 17, 0, kHoldsFewer}),
     [](const testing::TestParamInfo<LimitsCase>& info) { return e2e::testName(info.param.id); });
 
 // The legend is read where the picture is shown at half its size: its letters stand at
