@@ -240,6 +240,16 @@ Outcome runFilter(const std::string& dir, const std::vector<std::string>& args, 
     return runCommand(dir, argv, setup);
 }
 
+ChildSetup outputOnAFullDevice()
+{
+    return [] {
+        const int full = open("/dev/full", O_WRONLY);
+        if (full < 0 || dup2(full, 1) != 1)
+            _exit(126);
+        close(full);
+    };
+}
+
 std::string resultOf(const std::string& input, const std::vector<std::string>& args)
 {
     TempDir dir;

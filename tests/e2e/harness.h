@@ -53,6 +53,9 @@ bool underEmulator();
 // filter inherits.
 using ChildSetup = std::function<void()>;
 
+// A child setup that puts standard output on a device that is always full (Linux).
+ChildSetup outputOnAFullDevice();
+
 // Runs the filter in dir with the given arguments and no standard input.
 Outcome runFilter(const std::string& dir, const std::vector<std::string>& args, const ChildSetup& setup = {});
 // The exchange file that a run with the arguments leaves of the input, as the host reads

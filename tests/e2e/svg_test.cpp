@@ -708,6 +708,22 @@ TEST(Input, HelpAndVersionAreAnsweredOnStandardOutput)
     EXPECT_TRUE(e2e::snapshot(dir.path()).empty());
 }
 
+// The answer and the drawing alike: what cannot be written is told, with status 1.
+TEST(Input, OutputThatCannotBeWrittenIsTold)
+{
+    if (e2e::underEmulator())
+        GTEST_SKIP() << "standard output is put on /dev/full through the native POSIX file system";
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--help"}, {"in.TXT"}, {"in.TXT", "out.TXT"}}) {
+        e2e::TempDir dir;
+        e2e::writeFile(dir.file("in.TXT"), kTwoCircles);
+        e2e::writeFile(dir.file("out.TXT"), kTwoCirclesResult);
+        const e2e::Outcome r = e2e::runCommand(dir.path(), svgCommand(args), e2e::outputOnAFullDevice());
+        EXPECT_EQ(r.status, 1) << args[0];
+        EXPECT_EQ(r.err.rfind("sotowa-svg: cannot write to standard output: ", 0), 0u) << args[0] << ": " << r.err;
+    }
+}
+
 TEST(Input, FilesAreLeftAsTheyWere)
 {
     e2e::TempDir dir;

@@ -4,9 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include "harness.h"
 
 #ifndef SOTOWA_VERSION
@@ -78,12 +75,7 @@ TEST(Questions, ThatCannotBeWrittenFailWithTheFiltersMessage)
         GTEST_SKIP() << "standard output is put on /dev/full through the native POSIX file system";
     for (const char* question : {"--help", "--version"}) {
         e2e::TempDir dir;
-        const e2e::Outcome r = e2e::runFilter(dir.path(), {question}, [] {
-            const int full = open("/dev/full", O_WRONLY);
-            if (full < 0 || dup2(full, 1) != 1)
-                _exit(126);
-            close(full);
-        });
+        const e2e::Outcome r = e2e::runFilter(dir.path(), {question}, e2e::outputOnAFullDevice());
         EXPECT_EQ(r.status, 1) << question;
         EXPECT_EQ(r.err, "Cannot write to standard output \r\n") << question;
         EXPECT_TRUE(e2e::listNames(dir.path()).empty()) << question;
