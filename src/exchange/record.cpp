@@ -87,8 +87,8 @@ bool holdsCleanLine(const char* fields, std::size_t len, bool endsInput)
 bool withinCircleBounds(const CircleFields& f)
 {
     // Written so that a number that is none fails every comparison.
-    const bool finite = std::fabs(f.x) <= kLargestCircleNumber && std::fabs(f.y) <= kLargestCircleNumber &&
-                        std::fabs(f.r) <= kLargestCircleNumber;
+    const bool finite = std::fabs(f.x) <= kLargestCircleNumber && std::fabs(f.y) <= kLargestCircleNumber
+        && std::fabs(f.r) <= kLargestCircleNumber;
     return finite && !(f.r > 0 && f.r <= kSmallestRadius);
 }
 

@@ -277,9 +277,14 @@ TEST_F(ProtocolPosix, AnythingButARegularFileUnderTheExchangeNameIsRefusedUnread
         ASSERT_EQ(mkfifo(d.file("pipe").c_str(), 0644), 0);
         ASSERT_EQ(symlink("pipe", d.file("ROV_TEMP.TXT").c_str()), 0);
     };
-    const Lay linkToDevice = [](const TempDir& d) { ASSERT_EQ(symlink("/dev/zero", d.file("ROV_TEMP.TXT").c_str()), 0); };
+    const Lay linkToDevice
+        = [](const TempDir& d) { ASSERT_EQ(symlink("/dev/zero", d.file("ROV_TEMP.TXT").c_str()), 0); };
     const FaultCase cases[] = {
-        {.id = "a FIFO", .lay = fifo, .status = 255, .err = kCannotOpenExchange, .files = {{"ROV_TEMP.TXT", {"<fifo>"}}}},
+        {.id = "a FIFO",
+         .lay = fifo,
+         .status = 255,
+         .err = kCannotOpenExchange,
+         .files = {{"ROV_TEMP.TXT", {"<fifo>"}}}},
         {.id = "a link to a FIFO",
          .lay = linkToFifo,
          .status = 255,

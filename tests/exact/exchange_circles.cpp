@@ -124,7 +124,8 @@ std::vector<Circle> readCircles(std::string_view exchangeFile)
         rec.len = std::min(text.size(), kRecordUnit);
         text.copy(rec.text.data(), rec.len);
         rec.text[rec.len] = '\0';
-        rec.endsInput = text.size() == rec.len && !rec.ended() && line.data() + line.size() == exchangeFile.data() + exchangeFile.size();
+        rec.endsInput = text.size() == rec.len && !rec.ended()
+            && line.data() + line.size() == exchangeFile.data() + exchangeFile.size();
         if (exchange::classify(rec.text.data()) != exchange::RecordKind::Circle)
             continue;
         if (exchange::readCircle(rec, fields) == exchange::CircleRead::FullCircle)
