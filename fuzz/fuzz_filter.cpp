@@ -3,14 +3,24 @@
 // limits) and a fault to inject into the run's files, the rest is the exchange file. Each
 // input is one complete run in a private directory, from the options to the copy back,
 // refusals and failures included: a run returns its status, so none of them ends the process.
+// Beyond crashes, each run is held to the filter's promise (checkPromise): a failed or traced
+// run leaves the exchange file byte for byte as it was, and a completed one leaves every
+// record it had no reason to take out, in order, ahead of the envelope and the trailer.
 
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "run/context.h"
 
@@ -46,6 +56,166 @@ std::FILE* silence()
     if (devNull == nullptr)
         std::abort();
     return devNull;
+}
+
+[[noreturn]] void promiseBroken(const char* what, const std::string& line = "")
+{
+    std::fprintf(stderr, "sotowa fuzz: promise broken: %s: \"%s\"\n", what, line.c_str());
+    std::abort();
+}
+
+std::string readWhole(const char* name)
+{
+    std::ifstream in(name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The lines of a file as the filter reads them: a CR LF is one line end, a CR on its own a
+// byte of its line. Each line is given with its line end, or without one at the end.
+std::vector<std::string> linesOf(std::string_view bytes, bool& lastEnded)
+{
+    std::vector<std::string> lines;
+    lastEnded = true;
+    while (!bytes.empty()) {
+        const std::size_t lf = bytes.find('\n');
+        std::string line(bytes.substr(0, lf == std::string_view::npos ? bytes.size() : lf));
+        if (lf != std::string_view::npos && !line.empty() && line.back() == '\r')
+            line.pop_back();
+        lastEnded = lf != std::string_view::npos;
+        lines.push_back(line + (lastEnded ? "\n" : ""));
+        bytes.remove_prefix(lastEnded ? lf + 1 : bytes.size());
+    }
+    return lines;
+}
+
+bool startsWith(const std::string& s, const char* prefix)
+{
+    return s.compare(0, std::strlen(prefix), prefix) == 0;
+}
+
+// Whether the filter may have taken the "ci" line into the envelope: only a line that
+// arrives whole in one record, with no CR or zero byte, whose own numbers make a circle
+// within the bounds. Read here with strtod, apart from the filter's own readers.
+bool mayBeTaken(const std::string& line)
+{
+    // One record holds 254 bytes, the line end counted as one.
+    const std::size_t bytes = line.size();
+    if (bytes > 254 || line.find('\r') != std::string::npos || line.find('\0') != std::string::npos)
+        return false;
+    int blanks = 0;
+    for (std::size_t k = 2; k < bytes && line[k] != '\n'; ++k)
+        blanks += line[k] == ' ';
+    double v[7];
+    int read = 0;
+    const char* p = line.c_str() + 2;
+    for (; read < 7; ++read) {
+        char* end = nullptr;
+        v[read] = std::strtod(p, &end);
+        if (end == p)
+            break;
+        p = end;
+    }
+    if (blanks == 3 ? read < 3 : read < 6 || !(v[5] < 0))
+        return false;
+    const auto within = [](double x) { return std::fabs(x) <= 1e15; };
+    return within(v[0]) && within(v[1]) && within(v[2]) && !(v[2] > 0 && v[2] <= 5e-13);
+}
+
+bool isInsertedNotice(const std::string& line)
+{
+    // the limit's notice ahead of a refused circle, and the remarks on touching circles
+    return startsWith(line, "h# \x89\x7E") || startsWith(line, "# \x90\xDA");
+}
+
+// An attribute record as the filter writes it: the kind, a number (hexadecimal for the layer
+// and layer group), and the line end, with a blank before it in the envelope's pen pair.
+bool isAttributeRecord(const std::string& line, const char* kind, bool blank)
+{
+    if (!startsWith(line, kind))
+        return false;
+    const bool hex = kind[1] == 'g' || kind[1] == 'y';
+    std::size_t k = 2;
+    if (!hex && k < line.size() && line[k] == '-')
+        ++k;
+    const std::size_t digits = k;
+    const auto isDigit = [hex](char c) { return (c >= '0' && c <= '9') || (hex && c >= 'a' && c <= 'f'); };
+    while (k < line.size() && isDigit(line[k]))
+        ++k;
+    return k > digits && line.substr(k) == (blank ? " \r\n" : "\r\n");
+}
+
+// A completed run at level 0: the records copied, in order, with only the envelope's notices
+// and remarks among them; then the envelope, its pen pair and its circle records; then the
+// attribute trailer.
+void checkCompletedResult(const std::string& input, const std::string& result, bool copyThrough)
+{
+    bool inputEnded = true;
+    const std::vector<std::string> in = linesOf(input, inputEnded);
+    std::vector<std::string> out;
+    std::string_view rest = result;
+    while (!rest.empty()) {
+        const std::size_t lf = rest.find('\n');
+        if (lf == std::string_view::npos)
+            promiseBroken("result ends without a line end");
+        out.emplace_back(rest.substr(0, lf + 1));
+        rest.remove_prefix(lf + 1);
+    }
+    std::size_t at = 0;
+    for (std::size_t k = 0; k < in.size(); ++k) {
+        const std::string& line = in[k];
+        // What the record should leave: the line with CR LF, the line end of a last line
+        // without one added.
+        std::string expected = line;
+        if (!expected.empty() && expected.back() == '\n')
+            expected.pop_back();
+        expected += "\r\n";
+        bool optional = false;
+        if (startsWith(line, "hq"))
+            expected = "hd\r\n";
+        if (startsWith(line, "hs") || startsWith(line, "hc"))
+            continue;
+        if (!copyThrough && !startsWith(line, "#") && !startsWith(line, "z") && !startsWith(line, "bz"))
+            continue;
+        if (startsWith(line, "ci"))
+            optional = mayBeTaken(line);
+        // The notices and remarks ahead of it are passed over only to reach it: the input's
+        // own records may look like them.
+        std::size_t j = at;
+        while (j < out.size() && out[j] != expected && isInsertedNotice(out[j]))
+            ++j;
+        if (j < out.size() && out[j] == expected)
+            at = j + 1;
+        else if (!optional)
+            promiseBroken("record missing from the result", line);
+    }
+    while (at < out.size() && isInsertedNotice(out[at]))
+        ++at;
+    if (at + 2 > out.size() || !isAttributeRecord(out[at], "lc", true) || !isAttributeRecord(out[at + 1], "lt", true))
+        promiseBroken("no envelope pen pair behind the copied records", at < out.size() ? out[at] : "");
+    at += 2;
+    while (at < out.size() && startsWith(out[at], "ci "))
+        ++at;
+    if (at < out.size() && startsWith(out[at], "cn0 "))
+        ++at;
+    if (at < out.size() && startsWith(out[at], "cn") && !startsWith(out[at], "cn0"))
+        ++at;
+    const char* trailer[] = {"lg", "ly", "lt", "lc"};
+    if (at + 4 != out.size())
+        promiseBroken("the result does not end with the attribute trailer", at < out.size() ? out[at] : "");
+    for (const char* kind : trailer)
+        if (!isAttributeRecord(out[at++], kind, false))
+            promiseBroken("a trailer record is amiss", out[at - 1]);
+}
+
+void checkPromise(const std::string& input, int status, int traceLevel, bool copyThrough)
+{
+    const std::string left = readWhole(run::kExchangeName);
+    if (status != 0 || traceLevel != 0) {
+        if (left != input)
+            promiseBroken("a failed or traced run changed the exchange file");
+        return;
+    }
+    checkCompletedResult(input, left, copyThrough);
 }
 
 }  // namespace
@@ -100,7 +270,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             else
                 run.faults.readLimit = at;
         }
-        run::runFilter(run, argc, argv);
+        const int status = run::runFilter(run, argc, argv);
+        checkPromise(std::string(reinterpret_cast<const char*>(data + 3), size - 3), status, run.settings.traceLevel,
+                     run.settings.copyThrough);
     }
     std::remove(run::kExchangeName);
     std::remove(run::kScratchName);

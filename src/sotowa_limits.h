@@ -46,6 +46,18 @@ inline constexpr std::size_t slotsForEntries(int maxEntries)
     return maxEntries < 1 ? 1 : 3 * static_cast<std::size_t>(maxEntries - 1) + 1;
 }
 
+// A full circle is taken only with its centre and radius within this magnitude; one beyond
+// it is copied as it was. Every record the filter writes must read back as one record: at
+// this magnitude its longest, an arc of five numbers with 12 places and two with 6, takes
+// about 150 of the kRecordUnit bytes, where from about 1e53 on it would take more than one
+// read, and the squares and sums of the geometry stay far from overflowing. A drawing in
+// any unit of length stays well within it, site coordinates included.
+inline constexpr double kLargestCircleNumber = 1e15;
+// ... and with a radius of 0 or above this: a smaller one is written with 12 places as 0.
+// The double nearest to this bound lies just below it and is written as 0 as well, so the
+// bound itself is refused with them.
+inline constexpr double kSmallestRadius = 5e-13;
+
 // The blank counter of a "ci" record looks at no more than this many characters; a
 // record is shorter, so the bound only guards a text without a line end or a zero.
 inline constexpr int kBlankScanMax = 257;

@@ -15,11 +15,12 @@ RecordFilter::RecordFilter(const Settings& settings, TraceWriter& trace)
 {
 }
 
-// True when the circle's record is to be copied: it is an arc, it cannot be placed, or the
-// envelope refused it at a limit, with a notice in the result ahead of the record.
-bool RecordFilter::takeCircle(const char* fields, unsigned index, io::Stream& out)
+// True when the circle's record is to be copied: it is an arc, it cannot be placed (see
+// readCircle), or the envelope refused it at a limit, with a notice in the result ahead of
+// the record.
+bool RecordFilter::takeCircle(const io::Record& rec, unsigned index, io::Stream& out)
 {
-    const CircleRead read = readCircle(fields, circle_);
+    const CircleRead read = readCircle(rec, circle_);
     ++circleRecords_;
     trace_.circleRecordRead();
     if (read != CircleRead::FullCircle)
@@ -64,7 +65,7 @@ bool RecordFilter::dispatch(const io::Record& rec, unsigned index, io::Stream& o
     case RecordKind::Bz:
         return true;
     case RecordKind::Circle:
-        return takeCircle(t + 2, index, out) && settings_.copyThrough;
+        return takeCircle(rec, index, out) && settings_.copyThrough;
     default:
         readAttribute(kind, t, attributes_);
         return settings_.copyThrough;

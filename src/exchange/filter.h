@@ -40,7 +40,7 @@ public:
     const LeftOut& leftOut() const { return leftOut_; }
 
 private:
-    bool takeCircle(const char* fields, unsigned index, io::Stream& out);
+    bool takeCircle(const io::Record& rec, unsigned index, io::Stream& out);
     void leaveOut(Limit limit);
 
     const Settings& settings_;

@@ -76,11 +76,26 @@ template <typename... Fields> int countedScan(const char* p, Fields&... fields)
     return n;
 }
 
-}  // namespace
-
-CircleRead readCircle(const char* fields, CircleFields& f)
+// The text behind "ci" holds the rest of its line whole and without a CR; see readCircle.
+bool holdsCleanLine(const char* fields, std::size_t len, bool endsInput)
 {
-    if (countBlanks(fields) == 3) {
+    if (std::memchr(fields, '\r', len) != nullptr)
+        return false;
+    return (len > 0 && fields[len - 1] == '\n') || len + 2 < kRecordUnit || endsInput;
+}
+
+bool withinCircleBounds(const CircleFields& f)
+{
+    // Written so that a number that is none fails every comparison.
+    const bool finite = std::fabs(f.x) <= kLargestCircleNumber && std::fabs(f.y) <= kLargestCircleNumber
+        && std::fabs(f.r) <= kLargestCircleNumber;
+    return finite && !(f.r > 0 && f.r <= kSmallestRadius);
+}
+
+CircleRead readCircleNumbers(const char* fields, CircleFields& f, bool cleanLine)
+{
+    const bool threeNumbers = countBlanks(fields) == 3;
+    if (threeNumbers) {
         f.numbersRead = countedScan(fields, f.x, f.y, f.r);
         f.flatness = -2;
     } else {
@@ -92,9 +107,27 @@ CircleRead readCircle(const char* fields, CircleFields& f)
     f.start = 0;
     f.end = 0;
     f.tilt = 0;
-    if (!std::isfinite(f.x) || !std::isfinite(f.y) || !std::isfinite(f.r))
+    const bool ownNumbers = f.numbersRead >= (threeNumbers ? 3 : 6);
+    if (!ownNumbers || !cleanLine || !withinCircleBounds(f))
         return CircleRead::Unplaceable;
     return CircleRead::FullCircle;
+}
+
+}  // namespace
+
+CircleRead readCircle(const char* fields, CircleFields& f)
+{
+    return readCircleNumbers(fields, f, holdsCleanLine(fields, std::strlen(fields), false));
+}
+
+CircleRead readCircle(const io::Record& rec, CircleFields& f)
+{
+    // Behind the kind's two letters, as the record filter hands it over.
+    const std::size_t kind = rec.len < 2 ? rec.len : 2;
+    const char* fields = rec.text.data() + kind;
+    const std::size_t len = rec.len - kind;
+    const bool clean = std::memchr(fields, '\0', len) == nullptr && holdsCleanLine(fields, len, rec.endsInput);
+    return readCircleNumbers(fields, f, clean);
 }
 
 }  // namespace exchange

@@ -2,6 +2,8 @@
 // a "ci" record is read. The filter and the preview read records with these same rules.
 #pragma once
 
+#include "io/stream.h"
+
 namespace exchange {
 
 enum class RecordKind {
@@ -41,14 +43,28 @@ struct CircleFields {
 enum class CircleRead {
     Arc,          // an arc or an ellipse, which the envelope leaves alone
     FullCircle,   // a full circle for the envelope
-    Unplaceable,  // a full circle at infinity or of no number: it has no place in the envelope
+    Unplaceable,  // a full circle's form that the envelope cannot place: copied like an arc
 };
 
-// Reads the text behind "ci". Exactly three blanks make the three-number form, a full
-// circle; any other count the seven numbers of an arc, which a negative flatness makes a
-// full circle too. That is why the filter writes its own circles with single blanks and no
-// blank before the line end. A full circle leaves the flatness at 1 and the angles and tilt
-// at 0, so that a later record that runs out of numbers is never taken for one.
+// Reads the text behind "ci" of one record. Exactly three blanks make the three-number form,
+// a full circle; any other count the seven numbers of an arc, which a negative flatness
+// makes a full circle too. That is why the filter writes its own circles with single blanks
+// and no blank before the line end. A full circle leaves the flatness at 1 and the angles
+// and tilt at 0, so that a later record that runs out of numbers is never taken for one.
+//
+// A record in a full circle's form is taken only where it says all the envelope draws, and
+// is otherwise Unplaceable, so that it is copied as it was and nothing of it is lost:
+// - its own numbers up to the full-circle mark: all three, or six of the seven (numbers
+//   left over from the records before would draw a circle that no record holds);
+// - its whole line: the line end within the record, or the input ending there short of a
+//   full record (the rest of a longer line, read as its own pieces, would be lost), and no
+//   CR (a file of CR line ends is one long line, and all behind the first circle would go);
+// - finite numbers within kLargestCircleNumber and a radius of 0 or above kSmallestRadius.
+// The text alone cannot tell a full record that ends the input from the first piece of a
+// longer line; it is taken for a piece.
 CircleRead readCircle(const char* fields, CircleFields& f);
+// The same for a record as the stream read it, which tells where the input ends. A zero
+// byte in the record hides what follows it from the numbers: such a line is copied too.
+CircleRead readCircle(const io::Record& rec, CircleFields& f);
 
 }  // namespace exchange

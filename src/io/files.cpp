@@ -38,12 +38,6 @@ bool renameFile(const char* from, const char* to)
     return std::rename(from, to) == 0;
 }
 
-bool isDirectory(const char* name)
-{
-    struct stat st;
-    return stat(name, &st) == 0 && (st.st_mode & S_IFMT) == S_IFDIR;
-}
-
 #ifdef _WIN32
 namespace {
 
@@ -80,6 +74,18 @@ std::wstring directoryIdentity()
 }
 
 }  // namespace
+
+int openRegularFile(const char* name)
+{
+    const int fd = _open(name, _O_RDONLY | _O_BINARY | _O_NOINHERIT);
+    if (fd < 0)
+        return -1;
+    struct _stat64 st;
+    if (_fstat64(fd, &st) == 0 && (st.st_mode & _S_IFMT) == _S_IFREG)
+        return fd;
+    _close(fd);
+    return -1;
+}
 
 bool makeStandardStreamsValid()
 {
@@ -240,9 +246,27 @@ bool makeStandardStreamsValid()
     return true;
 }
 
+int openRegularFile(const char* name)
+{
+    // Looked at first, so that no device is opened at all; checked again on what was opened,
+    // which may have taken the name meanwhile.
+    struct stat st;
+    if (stat(name, &st) != 0 || !S_ISREG(st.st_mode))
+        return -1;
+    int fd;
+    while ((fd = open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC)) < 0 && errno == EINTR) {}
+    if (fd < 0)
+        return -1;
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && fcntl(fd, F_SETFL, 0) == 0)
+        return fd;
+    close(fd);
+    return -1;
+}
+
 bool canOpenForWriting(const char* name, Clock::time_point)
 {
-    const int fd = open(name, O_WRONLY | O_CLOEXEC);
+    // Not blocking: a FIFO put under the name during the run would hold it for ever.
+    const int fd = open(name, O_WRONLY | O_NONBLOCK | O_CLOEXEC);
     return fd >= 0 && close(fd) == 0;
 }
 

@@ -13,6 +13,12 @@ using Clock = std::chrono::steady_clock;
 bool makeStandardStreamsValid();
 
 bool canOpenForReading(const char* name);
+// Opens name for reading if it is a regular file, a link to one included, and returns its
+// descriptor (-1 when it is not or cannot be opened). Anything else is refused before a
+// byte of it is read: a FIFO would hold the run until a writer came, and a device or a
+// directory is no drawing. The open itself does not wait, and the type is checked on what
+// was opened.
+int openRegularFile(const char* name);
 // Without emptying it. On Windows a file that another program holds open is tried again
 // until giveUpAt; a read-only file fails at once.
 bool canOpenForWriting(const char* name, Clock::time_point giveUpAt);
@@ -26,8 +32,6 @@ bool storedAs(const char* name);
 // Entries of any kind; a symbolic link is not followed.
 bool entryExists(const char* name);
 bool isRegularFile(const char* name);
-// A symbolic link is followed.
-bool isDirectory(const char* name);
 // Opens name for writing as a file of its own, emptied, and returns its descriptor (-1 when
 // it cannot be had). A symbolic link or a second name of another file under name is
 // removed, never written through, and a new file is created exclusively. A file of its own

@@ -163,6 +163,13 @@ bool Stream::open(const char* name, bool writing, Faults* faults)
     return true;
 }
 
+void Stream::adoptForReading(int descriptor, Faults* faults)
+{
+    close();
+    reset(descriptor, false, false, faults);
+    owned_ = true;
+}
+
 void Stream::adoptForWriting(int descriptor, Faults* faults)
 {
     close();
@@ -296,6 +303,9 @@ bool Stream::readRecord(Record& r)
     r.len = n;
     if (n == 0)
         return false;
+    // Whether a full record without a line end is followed by more of its line is known
+    // only from the next byte, which the next record reads from the buffer anyway.
+    r.endsInput = r.text[n - 1] != '\n' && pos_ == len_ && !refill();
     ++records_;
     return true;
 }

@@ -31,6 +31,10 @@ struct Faults {
 struct Record {
     std::array<char, kRecordBuffer> text{};
     std::size_t len = 0;
+    // Set by the reader when the input ends with this record and no line end: a record that
+    // fills the whole unit without a line end is then a line of its own, not the first piece
+    // of a longer one. False when not known.
+    bool endsInput = false;
     bool ended() const { return len > 0 && text[len - 1] == '\n'; }
 };
 
@@ -50,6 +54,8 @@ public:
     bool openRead(const char* name, Faults* faults = nullptr) { return open(name, false, faults); }
     // Creates the file or empties it.
     bool openWrite(const char* name, Faults* faults = nullptr) { return open(name, true, faults); }
+    // Reads a file opened elsewhere (see io::openRegularFile); the stream closes it.
+    void adoptForReading(int descriptor, Faults* faults = nullptr);
     // Writes into a file opened for writing elsewhere (see io::openOwnFile); the stream closes it.
     void adoptForWriting(int descriptor, Faults* faults = nullptr);
     // For a file that close(true) will force to the disk: the bytes written start on their

@@ -84,11 +84,15 @@ void recoverStrandedDrawing(Context& run)
         }
 }
 
-// The exchange file first: a run that cannot read the drawing creates nothing.
+// The exchange file first: a run that cannot read the drawing creates nothing. Only a
+// regular file is a drawing: a FIFO, a device or a directory under its name is refused
+// before it is read, with the lock let go at once.
 int openFiles(Context& run)
 {
-    if (io::isDirectory(kExchangeName) || !run.input.openRead(kExchangeName, &run.faults))
+    const int exchangeFile = io::openRegularFile(kExchangeName);
+    if (exchangeFile < 0)
         return fail(run, kCannotOpen, kExchangeName, -1);
+    run.input.adoptForReading(exchangeFile, &run.faults);
     const int scratch = io::openOwnFile(kScratchName);
     if (scratch < 0)
         return fail(run, kCannotOpen, kScratchName, -1);

@@ -21,7 +21,9 @@ void writeLeftOutNotice(io::Stream& errors, const exchange::RecordFilter::LeftOu
 
 void writeTooLongNotice(io::Stream& errors)
 {
-    io::putf(errors, "sotowa: %s has more than %u lines; nothing was changed\n", {kExchangeName, kLineLimit});
+    io::putf(errors,
+             "sotowa: %s has more than %u records (a long line counts once for every %u bytes); nothing was changed\n",
+             {kExchangeName, kLineLimit, static_cast<unsigned>(kRecordUnit)});
 }
 
 }  // namespace run

@@ -2,6 +2,8 @@
 
 #include "run/options.h"
 
+#include <cmath>
+
 #include "exchange/fields.h"
 
 namespace run {
@@ -16,11 +18,13 @@ int intValue(const char* text)
     return v;
 }
 
-double realValue(const char* text)
+// A value that is no finite number (nan, inf, or one too large for a double) is 0 as well:
+// the envelope's numbers would be written as no number a reader can take.
+double offsetValue(const char* text)
 {
     double v = 0;
     exchange::readReal(text, v);
-    return v;
+    return std::isfinite(v) ? v : 0;
 }
 
 }  // namespace
@@ -35,7 +39,7 @@ void readOption(const char* arg, exchange::Settings& settings, exchange::TraceWr
     switch (letter) {
     case 'a':
         if (given)
-            settings.offset = realValue(value);
+            settings.offset = offsetValue(value);
         break;
     case 'c':
         // An odd value; the remainder keeps the value's sign, so -1 is no odd value here.

@@ -22,7 +22,8 @@ inline const std::string kCannotReadExchange = "Cannot read file: ROV_TEMP.TXT \
 // A selection over the limit: the notice record alone in the scratch file, and its line on
 // standard error.
 inline const std::string kOverLimit = "he  \x97\x76\x91\x66\x90\x94\x83\x49\x81\x5B\x83\x6F\x81\x5B    MAX=50000\r\n";
-inline const std::string kTooLongNotice = "sotowa: ROV_TEMP.TXT has more than 50000 lines; nothing was changed\r\n";
+inline const std::string kTooLongNotice = "sotowa: ROV_TEMP.TXT has more than 50000 records (a long line counts once "
+                                          "for every 254 bytes); nothing was changed\r\n";
 
 // A small selection: crossing circles, one inside, and records that are copied through.
 inline const std::string kDrawing = "lc3\r\nlt1\r\nci 0 0 10\r\nci 15 0 10\r\nci 2 1 3\r\nch 1 2 3 0 \"label\r\n"

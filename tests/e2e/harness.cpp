@@ -112,7 +112,9 @@ std::map<std::string, std::string> snapshot(const std::string& dir)
         else if (known && S_ISLNK(st.st_mode)) {
             const ssize_t n = readlink(path.c_str(), target, sizeof target);
             files[name] = "<link to " + std::string(target, n > 0 ? static_cast<std::size_t>(n) : 0) + ">";
-        } else
+        } else if (known && S_ISFIFO(st.st_mode))
+            files[name] = "<fifo>";  // reading it would wait for a writer
+        else
             files[name] = readFile(path);
     }
     closedir(d);

@@ -268,6 +268,44 @@ private:
     int fd_;
 };
 
+// Only a regular file is a drawing. A FIFO, read, would hold the run and its directory lock
+// until a writer came; a device would be read for ever or not at all.
+TEST_F(ProtocolPosix, AnythingButARegularFileUnderTheExchangeNameIsRefusedUnread)
+{
+    const Lay fifo = [](const TempDir& d) { ASSERT_EQ(mkfifo(d.file("ROV_TEMP.TXT").c_str(), 0644), 0); };
+    const Lay linkToFifo = [](const TempDir& d) {
+        ASSERT_EQ(mkfifo(d.file("pipe").c_str(), 0644), 0);
+        ASSERT_EQ(symlink("pipe", d.file("ROV_TEMP.TXT").c_str()), 0);
+    };
+    const Lay linkToDevice
+        = [](const TempDir& d) { ASSERT_EQ(symlink("/dev/zero", d.file("ROV_TEMP.TXT").c_str()), 0); };
+    const FaultCase cases[] = {
+        {.id = "a FIFO",
+         .lay = fifo,
+         .status = 255,
+         .err = kCannotOpenExchange,
+         .files = {{"ROV_TEMP.TXT", {"<fifo>"}}}},
+        {.id = "a link to a FIFO",
+         .lay = linkToFifo,
+         .status = 255,
+         .err = kCannotOpenExchange,
+         .files = {{"ROV_TEMP.TXT", {"<link to pipe>"}}, {"pipe", {"<fifo>"}}}},
+        {.id = "a link to a device",
+         .lay = linkToDevice,
+         .status = 255,
+         .err = kCannotOpenExchange,
+         .files = {{"ROV_TEMP.TXT", {"<link to /dev/zero>"}}}},
+        // The lock is let go with the refusal: a run right after it is refused as quickly.
+        {.id = "a FIFO, run twice",
+         .lay = both(fifo, [](const TempDir& d) { (void)e2e::runFilter(d.path(), {}); }),
+         .status = 255,
+         .err = kCannotOpenExchange,
+         .files = {{"ROV_TEMP.TXT", {"<fifo>"}}}},
+    };
+    for (const FaultCase& c : cases)
+        runCase(c);
+}
+
 TEST_F(ProtocolPosix, ARunWaitsASecondForTheDirectoryLockThenTouchesNothing)
 {
     const std::string result = completeResult(kDrawing);

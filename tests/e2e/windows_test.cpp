@@ -129,7 +129,9 @@ TEST_F(Windows, ExitStatusesReachTheShellAs1And255)
     for (int k = 0; k < 50001; ++k)
         tooLong += "ch 1 2 3 0 \"t\r\n";
     const Case cases[] = {
-        {"too many lines", tooLong, 1, "sotowa: ROV_TEMP.TXT has more than 50000 lines; nothing was changed\r\n"},
+        {"too many lines", tooLong, 1,
+         "sotowa: ROV_TEMP.TXT has more than 50000 records (a long line counts once for every 254 bytes); nothing was "
+         "changed\r\n"},
         // exit(-1) is the exit code 0xFFFFFFFF on Windows, of which the shell sees 255.
         {"no exchange file", "", 255, "Cannot open file: ROV_TEMP.TXT \r\n"},
     };

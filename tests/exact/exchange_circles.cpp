@@ -3,6 +3,7 @@
 
 #include "exchange_circles.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -13,9 +14,6 @@ namespace exact {
 
 namespace {
 
-// The filter reads a line in pieces of 254 bytes; the pieces after the first are the rest
-// of the line, never records of their own, so only the first piece can hold a circle.
-constexpr std::size_t kRecordUnit = 254;
 std::vector<std::string_view> splitLines(std::string_view file)
 {
     std::vector<std::string_view> lines;
@@ -116,12 +114,21 @@ std::vector<Circle> readCircles(std::string_view exchangeFile)
     std::vector<Circle> circles;
     exchange::CircleFields fields;
     for (std::string_view line : splitLines(exchangeFile)) {
-        // The filter sees the record as a C string: it ends at the first zero byte.
-        std::string text(line.substr(0, kRecordUnit));
-        text.resize(std::char_traits<char>::length(text.c_str()));
-        if (exchange::classify(text.c_str()) != exchange::RecordKind::Circle)
+        // The record as the filter's stream reads it: CR LF as LF, then the line's first
+        // kRecordUnit bytes; the pieces after the first are the rest of the line, never
+        // records of their own, so only the first piece can hold a circle.
+        std::string text(line);
+        if (text.size() >= 2 && text.compare(text.size() - 2, 2, "\r\n") == 0)
+            text.erase(text.size() - 2, 1);
+        io::Record rec;
+        rec.len = std::min(text.size(), kRecordUnit);
+        text.copy(rec.text.data(), rec.len);
+        rec.text[rec.len] = '\0';
+        rec.endsInput = text.size() == rec.len && !rec.ended()
+            && line.data() + line.size() == exchangeFile.data() + exchangeFile.size();
+        if (exchange::classify(rec.text.data()) != exchange::RecordKind::Circle)
             continue;
-        if (exchange::readCircle(text.c_str() + 2, fields) == exchange::CircleRead::FullCircle)
+        if (exchange::readCircle(rec, fields) == exchange::CircleRead::FullCircle)
             circles.push_back({fields.x, fields.y, fields.r});
     }
     return circles;

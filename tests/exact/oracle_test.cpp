@@ -87,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ReadRow{"seven_numbers_negative_flatness", "ci 10 20 5 0 0 -1 0\r\n", {{10, 20, 5}}},
                     ReadRow{"arc_is_left_alone", "ci 10 20 5 30 60 1 0\r\n", {}},
                     ReadRow{"blank_before_line_end_makes_seven_numbers", "ci 10 20 5 \r\n", {}},
-                    ReadRow{"unparsed_field_keeps_its_value", "ci 1 2 3\r\nci 4 x 6\r\n", {{1, 2, 3}, {4, 2, 3}}},
+                    ReadRow{"three_numbers_not_all_read_are_no_circle", "ci 1 2 3\r\nci 4 x 6\r\n", {{1, 2, 3}}},
                     ReadRow{"short_seven_numbers_after_a_circle", "ci 1 1 1 1 1 -1 1\r\nci 2 2 2 2\r\n", {{1, 1, 1}}},
                     ReadRow{"not_finite_is_not_taken", "ci nan 0 1\r\nci 1e999 0 1\r\nci 0 0 1\n", {{0, 0, 1}}},
                     ReadRow{"rest_of_a_long_line_is_no_record", std::string(254, 'a') + "ci 9 9 9\r\n", {}}),

@@ -114,6 +114,10 @@ TEST(ReadCircle, KeepsTheFieldsARecordDoesNotReach)
     EXPECT_EQ(f.flatness, 1);
     EXPECT_EQ(exchange::readCircle(" 7 8 9 10 20\n", f), exchange::CircleRead::Arc);
     EXPECT_EQ(exchange::readCircle(" nan 0 1\n", f), exchange::CircleRead::Unplaceable);
+    // From the text alone, a full record without a line end is the first piece of a line.
+    const std::string piece = " 1 2 3." + std::string(kRecordUnit - 9, '0');
+    EXPECT_EQ(exchange::readCircle(piece.c_str(), f), exchange::CircleRead::Unplaceable);
+    EXPECT_EQ(exchange::readCircle(piece.substr(0, piece.size() - 1).c_str(), f), exchange::CircleRead::FullCircle);
 }
 
 TEST_F(RecordFilterTest, CountsArcsAndCopiesCirclesThatCannotBePlaced)
@@ -123,6 +127,52 @@ TEST_F(RecordFilterTest, CountsArcsAndCopiesCirclesThatCannotBePlaced)
     EXPECT_EQ(filter->circleRecords(), 4);
     ASSERT_EQ(filter->envelope().entries().size(), 1u);
     EXPECT_EQ(filter->envelope().entries()[0].circle.r, 1);
+}
+
+struct UntakenCase {
+    std::string input;
+    std::string copied;  // with copy-through on; off, nothing is
+    std::size_t taken;   // circles in the envelope
+};
+
+// A record in a full circle's form that does not say a whole circle is copied as it was,
+// never drawn from numbers of the records before, cut short or read in pieces.
+TEST_F(RecordFilterTest, CopiesFullCircleFormsThatDoNotSayAWholeCircle)
+{
+    const auto padded = [](std::size_t bytes) {  // "ci 1 2 3.000..." of that many bytes
+        std::string t = "ci 1 2 3.";
+        return t + std::string(bytes - t.size(), '0');
+    };
+    const std::string hugeRadius = "ci 0 0 1" + std::string(400, '0') + "\r\n";
+    const std::string cut = padded(254) + "\r\n";
+    const UntakenCase cases[] = {
+        // numbers missing: the three-number form needs all three, the seven-number form six
+        {"ci 0 0 10\r\nci 5 0 \r\n", "ci 5 0 \r\n", 1},
+        {"ci a b c\r\n", "ci a b c\r\n", 0},
+        {"ci 0 0 10\r\nci 1 2 3 4 5\r\n", "ci 1 2 3 4 5\r\n", 1},
+        {"ci 1 2 3 0 0 -1\r\n", "", 1},
+        // a line that does not arrive whole in one record; one that fits is taken
+        {hugeRadius, hugeRadius, 0},
+        {cut, cut, 0},
+        {padded(253) + "\r\n", "", 1},
+        {padded(254), "", 1},  // the last line, without a line end, fits
+        {padded(254) + "5", padded(254) + "5\r\n", 0},
+        // a CR in the line: a file of CR line ends is one line
+        {"ci 1 2 3\rci 4 5 6\r", "ci 1 2 3\rci 4 5 6\r\r\n", 0},
+        {"ci 1 2 3\r\r\n", "ci 1 2 3\r\r\n", 0},
+        {std::string("ci 1 2 3\0x\r\n", 12), std::string("ci 1 2 3\0x\r\n", 12), 0},
+        // out of the range the envelope writes and reads back exactly
+        {"ci 1e16 0 1\r\nci 0 -1e16 1\r\nci 0 0 1e16\r\n", "ci 1e16 0 1\r\nci 0 -1e16 1\r\nci 0 0 1e16\r\n", 0},
+        {"ci 1e308 0 1 0 0 -1 0\r\n", "ci 1e308 0 1 0 0 -1 0\r\n", 0},
+        {"ci 0 0 4e-13\r\nci 5 0 5e-13\r\n", "ci 0 0 4e-13\r\nci 5 0 5e-13\r\n", 0},
+        {"ci 1e15 -1e15 1e15\r\n", "", 1},
+        {"ci 0 0 6e-13\r\nci 5 0 0\r\n", "", 2},
+    };
+    for (const UntakenCase& c : cases)
+        for (const bool on : {false, true}) {
+            EXPECT_EQ(pass(c.input, on), on ? c.copied : "") << "input \"" << c.input << "\", copy " << on;
+            EXPECT_EQ(filter->envelope().entries().size(), c.taken) << "input \"" << c.input << "\"";
+        }
 }
 
 TEST_F(RecordFilterTest, RefusesAtTheLimitsWithANoticeAndCopiesTheRecord)

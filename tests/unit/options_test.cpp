@@ -37,6 +37,8 @@ TEST_F(OptionTest, SetsTheSwitchesInOrder)
         {{"-a5"}, 0, true, false, 5.0, 0},         {{"-A5"}, 0, true, false, 5.0, 0},
         {{"/a5"}, 0, true, false, 5.0, 0},         {{"-a"}, 0, true, false, 10.0, 0},
         {{"-ax"}, 0, true, false, 0.0, 0},         {{"-a-2.5e1"}, 0, true, false, -25.0, 0},
+        {{"-anan"}, 0, true, false, 0.0, 0},       {{"-a-inf"}, 0, true, false, 0.0, 0},
+        {{"-a1e999"}, 0, true, false, 0.0, 0},     {{"-a1e300"}, 0, true, false, 1e300, 0},
         {{"-h1"}, 0, false, false, 10.0, 0},       {{"-h2"}, 0, true, false, 10.0, 0},
         {{"-h6"}, 0, true, false, 10.0, 0},        {{"-h-2"}, 0, false, false, 10.0, 0},
         {{"-h1", "-h"}, 0, false, false, 10.0, 0}, {{"-hx"}, 0, false, false, 10.0, 0},

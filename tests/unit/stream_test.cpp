@@ -60,6 +60,30 @@ TEST_F(StreamTest, ALineOf254BytesWithItsLineEndTakesTwoRecords)
     EXPECT_EQ(records(std::string(254, 'a') + "\r\n"), (std::vector<std::string>{std::string(254, 'a'), "\n"}));
 }
 
+// Only a full record without a line end at the input's end is told to end it: it is a line
+// of its own, not the first piece of a longer one.
+TEST_F(StreamTest, TellsAFullRecordThatEndsTheInput)
+{
+    const std::string full(254, 'a');
+    struct Case {
+        std::string bytes;
+        bool endsInput;  // of the first record
+    };
+    const Case cases[] = {{full, true}, {full + "b", false}, {full + "\r\n", false}, {"ab", true}, {"ab\r\n", false}};
+    for (const Case& c : cases) {
+        io::Stream in;
+        openInput(in, c.bytes);
+        io::Record r;
+        ASSERT_TRUE(in.readRecord(r));
+        EXPECT_EQ(r.endsInput, c.endsInput) << c.bytes.size() << " bytes";
+        // The look ahead loses nothing of what follows.
+        std::string rest;
+        while (in.readRecord(r))
+            rest.append(r.text.data(), r.len);
+        EXPECT_EQ(rest, c.bytes.size() > 254 ? c.bytes.substr(254, 1) == "b" ? "b" : "\n" : "") << c.bytes.size();
+    }
+}
+
 TEST_F(StreamTest, KeepsNulBytesAndFindsCrLfAcrossABufferRefill)
 {
     // The CR LF pair straddles the end of the stream's first buffer load.
