@@ -43,9 +43,9 @@ bool isEnvelopePen(const std::string& line, char kind)
 // negative flatness makes a full circle again. An arc record that stops short of its seven
 // numbers is drawn as nothing. The flatness and tilt of an arc are not drawn: every arc is
 // drawn circular.
-bool readCircle(const std::string& first, exchange::CircleFields& fields, Shape& s)
+bool readCircle(const io::Record& rec, exchange::CircleFields& fields, Shape& s)
 {
-    const exchange::CircleRead read = exchange::readCircle(first.c_str() + 2, fields);
+    const exchange::CircleRead read = exchange::readCircle(rec, fields);
     const double x = fields.x, y = fields.y, r = fields.r, sk = fields.start, ek = fields.end;
     if (read == exchange::CircleRead::Unplaceable || !std::isfinite(r) || !(r > 0))
         return false;
@@ -161,6 +161,19 @@ std::size_t envelopeStart(const File& file)
     return std::string::npos;
 }
 
+// The first record of line k as the filter's stream hands it over: a last line that fits one
+// record and has no line end ends the input there, which tells it from the first piece of a
+// longer line.
+void firstRecordOf(const File& file, std::size_t k, io::Record& rec)
+{
+    const Line& line = file.lines[k];
+    std::memcpy(rec.text.data(), line.first.data(), line.first.size());
+    rec.text[line.first.size()] = '\0';
+    rec.len = line.first.size();
+    rec.endsInput = k + 1 == file.lines.size() && line.whole.size() == line.first.size()
+        && (line.first.empty() || line.first.back() != '\n');
+}
+
 Fates fatesOf(const File& input, const exchange::Settings& settings)
 {
     Fates fates;
@@ -172,10 +185,7 @@ Fates fatesOf(const File& input, const exchange::Settings& settings)
     exchange::RecordFilter filter(settings, trace);
     io::Record rec;
     for (std::size_t k = 0; k < input.lines.size(); ++k) {
-        const std::string& first = input.lines[k].first;
-        std::memcpy(rec.text.data(), first.data(), first.size());
-        rec.text[first.size()] = '\0';
-        rec.len = first.size();
+        firstRecordOf(input, k, rec);
         // A full circle taken is stored: the table grows by its entry at least.
         const std::size_t stored = filter.envelope().entries().size();
         const int leftOut = filter.leftOut().circles;
@@ -203,13 +213,17 @@ void addLines(const File& file, std::size_t from, std::size_t envelope, const Fa
 {
     TextSizes sizes;
     exchange::CircleFields fields;
+    io::Record rec;
     for (std::size_t k = 0; k < file.lines.size(); ++k) {
         const Line& line = file.lines[k];
         sizes.read(line.first);
         Shape s;
         Text t;
         const bool circle = exchange::classify(line.first.c_str()) == exchange::RecordKind::Circle;
-        if (circle && readCircle(line.first, fields, s) && k >= from) {
+        if (circle) {
+            firstRecordOf(file, k, rec);
+        }
+        if (circle && readCircle(rec, fields, s) && k >= from) {
             s.layer = layerOf(k, envelope, fates);
             d.shapes.push_back(s);
         } else if (k >= from && startsWith(line.first, "ch") && readText(line, cp932, sizes.current(), t)) {

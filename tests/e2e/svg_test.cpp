@@ -343,6 +343,16 @@ TEST(Shapes, RecordsThatAreNoWholeArcAreNotDrawn)
     }
 }
 
+// A circle line that the filter copies as it was, because a zero byte in it hides the rest
+// of its line from the numbers, is no circle of the drawing either.
+TEST(Shapes, ACircleLineWithAZeroByteIsNotDrawn)
+{
+    const Preview p = preview({{"in.TXT", std::string("ci 0 0 5\0 7\r\n", 15)}}, {"in.TXT"});
+    ASSERT_EQ(p.run.status, 0) << p.run.err;
+    ASSERT_EQ(p.xmlError, "");
+    EXPECT_TRUE(p.in("drawing").empty());
+}
+
 // ---- An input and its result.
 
 const char* const kTwoCircles = "ci 0 0 10\r\nci 10 0 10\r\n";
