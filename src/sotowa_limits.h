@@ -70,12 +70,16 @@ inline constexpr double kTouchingTolerance = 1e-14;
 
 // The outline leaves out a visible arc shorter than this fraction of the largest coordinate or
 // radius of its own circle: the remainder, between two cuts, of rounding where three or more
-// circles meet in one point. The ends of an arc are worked out from coordinates differences
-// and radii, each good to about 1e-16 of those magnitudes, so a remainder is some thousand
-// times shorter than this; and a real arc this short is below what a drawing's numbers hold.
-// Measured on the circle itself, not on the largest of the drawing, a tiny circle's part of
-// the outline beside a huge one stays.
-inline constexpr double kShortestOutlineArc = 1e-12;
+// circles meet in one point. The ends of an arc are worked out from differences of
+// coordinates and from radii, each good to a few units in the last place of those numbers
+// (about 1e-16 of them), so a remainder is some fifty times shorter than this. Measured on
+// the circle itself, not on the largest of the drawing, a tiny circle's part of the outline
+// beside a huge one stays, at site coordinates too.
+inline constexpr double kShortestOutlineArc = 1e-14;
+// ... and an arc of fewer degrees than this: its record's angles, written to 12 places, would
+// differ by a hundred units of the last place or less, and a reader that takes equal ends
+// for a full turn would draw a whole circle.
+inline constexpr double kShortestOutlineDegrees = 1e-10;
 
 // The outline's loops join an arc's end to the start of the next arc. Both are worked out from
 // their own circles, so they differ by the rounding of coordinates and angles: far below this

@@ -316,7 +316,9 @@ Outline outlineOf(std::span<const Circle> circles, const OutlineSettings& settin
     std::vector<Clip>().swap(clips);
     std::erase_if(pieces, [&](const VisibleArc& p) {
         const Circle& c = discs[p.disc].circle;
-        return !p.whole && c.r * (p.to - p.from) * kPi / 180 < settings.shortestArc * magnitude(c);
+        return !p.whole
+            && (p.to - p.from < settings.shortestDegrees
+                || c.r * (p.to - p.from) * kPi / 180 < settings.shortestArc * magnitude(c));
     });
     // In reading order, so that the loops come out by their first circle.
     std::sort(pieces.begin(), pieces.end(), [&](const VisibleArc& a, const VisibleArc& b) {
