@@ -143,8 +143,8 @@ void meet(std::vector<Disc>& discs, std::vector<Clip>& clips, std::size_t a, std
     clips[b].covers.push_back({back, back + 2 * h.onAdded, a});
 }
 
-// An arc as it is chained: the disc it belongs to, its ends in degrees (from below to), the
-// neighbour whose cover begins where it ends, and its two end points.
+// An arc as it is chained: the disc it belongs to, its ends in degrees (from below to), and
+// the neighbour whose cover begins where it ends.
 struct VisibleArc {
     std::size_t disc = 0;
     double from = 0, to = 0;
