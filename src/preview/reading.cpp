@@ -186,11 +186,10 @@ Fates fatesOf(const File& input, const exchange::Settings& settings)
     io::Record rec;
     for (std::size_t k = 0; k < input.lines.size(); ++k) {
         firstRecordOf(input, k, rec);
-        // A full circle taken is stored: the table grows by its entry at least.
-        const std::size_t stored = filter.envelope().entries().size();
+        const std::size_t taken = filter.circlesTaken();
         const int leftOut = filter.leftOut().circles;
         filter.dispatch(rec, input.lines[k].record, nowhere);
-        if (filter.envelope().entries().size() > stored)
+        if (filter.circlesTaken() > taken)
             fates.ofLine[k] = Fate::Taken;
         else if (filter.leftOut().circles > leftOut)
             fates.ofLine[k] = Fate::LeftOut;
