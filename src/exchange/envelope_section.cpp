@@ -62,28 +62,31 @@ void writeEnvelopePen(io::Stream& out, const Attributes& attributes, const Setti
 }  // namespace
 
 void writeEnvelope(io::Stream& out, std::span<const envelope::Entry> entries, const Attributes& attributes,
-                   const Settings& settings, TraceWriter& trace)
+                   const Settings& settings, FilterEvents* events)
 {
+    FilterEvents silent;
+    FilterEvents& told = events != nullptr ? *events : silent;
     writeEnvelopePen(out, attributes, settings);
     const std::vector<envelope::Shown> shown = envelope::shownEntries(entries);
     const int count = static_cast<int>(entries.size());
     for (int k = 0; k < count; ++k) {
         const envelope::Entry& e = entries[k];
         if (shown[k] == envelope::Shown::Swallowed) {
-            trace.swallowedEntryLeftOut(e);
+            told.swallowedEntryLeftOut(e);
             continue;
         }
         if (!settings.copyThrough)
-            trace.entryShifted(k, count);
+            told.entryShifted(k, count);
         if (shown[k] == envelope::Shown::Drawn)
             writeCircleRecord(out, e.circle, e.arc, shifted(e.circle.y, settings));
     }
 }
 
 void writeOutline(io::Stream& out, const envelope::Outline& outline, const Attributes& attributes,
-                  const Settings& settings, TraceWriter& trace)
+                  const Settings& settings, FilterEvents* events)
 {
-    trace.outlineFound(outline);
+    if (events != nullptr)
+        events->outlineFound(outline);
     writeEnvelopePen(out, attributes, settings);
     for (const envelope::Loop& loop : outline.loops)
         for (const envelope::OutlineArc& a : loop.arcs)

@@ -7,8 +7,8 @@
 #include "envelope/entry.h"
 #include "envelope/outline.h"
 #include "exchange/attributes.h"
+#include "exchange/filter_events.h"
 #include "exchange/settings.h"
-#include "exchange/trace.h"
 #include "io/stream.h"
 
 namespace exchange {
@@ -19,9 +19,9 @@ void writePen(io::Stream& out, int colour);
 void writeLineType(io::Stream& out, int type);
 
 void writeEnvelope(io::Stream& out, std::span<const envelope::Entry> entries, const Attributes& attributes,
-                   const Settings& settings, TraceWriter& trace);
+                   const Settings& settings, FilterEvents* events = nullptr);
 // The lifted envelope: the outline's arcs, loop by loop.
 void writeOutline(io::Stream& out, const envelope::Outline& outline, const Attributes& attributes,
-                  const Settings& settings, TraceWriter& trace);
+                  const Settings& settings, FilterEvents* events = nullptr);
 
 }  // namespace exchange

@@ -8,9 +8,9 @@
 
 namespace exchange {
 
-RecordFilter::RecordFilter(const Settings& settings, TraceWriter& trace)
+RecordFilter::RecordFilter(const Settings& settings, FilterEvents* events)
     : settings_(settings),
-      trace_(trace),
+      events_(events),
       envelope_(settings.limits)
 {
 }
@@ -22,10 +22,12 @@ bool RecordFilter::takeCircle(const io::Record& rec, unsigned index, io::Stream&
 {
     const CircleRead read = readCircle(rec, circle_);
     ++circleRecords_;
-    trace_.circleRecordRead();
+    if (events_ != nullptr)
+        events_->circleRecordRead();
     if (read != CircleRead::FullCircle)
         return true;
-    trace_.circleArrived(index, circleRecords_, circle_);
+    if (events_ != nullptr)
+        events_->circleArrived(index, circleRecords_, circle_);
     // The outline takes only discs: a circle of no positive radius stays as it was.
     if (settings_.lifted && !(circle_.r > 0))
         return true;
@@ -45,7 +47,7 @@ bool RecordFilter::takeCircle(const io::Record& rec, unsigned index, io::Stream&
     if (settings_.lifted)
         circles_.push_back({circle_.x, circle_.y, circle_.r});
     else
-        envelope_.insert({circle_.x, circle_.y, circle_.r}, &trace_);
+        envelope_.insert({circle_.x, circle_.y, circle_.r}, events_);
     return false;
 }
 
@@ -107,9 +109,9 @@ void RecordFilter::filterRecords(io::Stream& in, io::Stream& out, unsigned limit
 void RecordFilter::writeEnvelope(io::Stream& out)
 {
     if (settings_.lifted)
-        exchange::writeOutline(out, envelope::outlineOf(circles_, settings_.outline), attributes_, settings_, trace_);
+        exchange::writeOutline(out, envelope::outlineOf(circles_, settings_.outline), attributes_, settings_, events_);
     else
-        exchange::writeEnvelope(out, envelope_.entries(), attributes_, settings_, trace_);
+        exchange::writeEnvelope(out, envelope_.entries(), attributes_, settings_, events_);
 }
 
 void RecordFilter::writeAttributeTrailer(io::Stream& out) const

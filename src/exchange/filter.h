@@ -8,9 +8,9 @@
 
 #include "envelope/envelope.h"
 #include "exchange/attributes.h"
+#include "exchange/filter_events.h"
 #include "exchange/record.h"
 #include "exchange/settings.h"
-#include "exchange/trace.h"
 #include "io/stream.h"
 
 namespace exchange {
@@ -25,7 +25,8 @@ public:
         Limit limit = Limit::CircleRecords;  // the one that refused the first of them
     };
 
-    RecordFilter(const Settings& settings, TraceWriter& trace);
+    // The events, when given, hear of every circle record and of the envelope's work.
+    explicit RecordFilter(const Settings& settings, FilterEvents* events = nullptr);
 
     // Reads records until the input ends or limit records have been read, and writes what is
     // copied to out.
@@ -50,7 +51,7 @@ private:
     void leaveOut(Limit limit);
 
     const Settings& settings_;
-    TraceWriter& trace_;
+    FilterEvents* events_;  // none: nobody listens
     Attributes attributes_;
     CircleFields circle_;
     int circleRecords_ = 0;  // "ci" records read, arcs included

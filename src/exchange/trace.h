@@ -5,15 +5,15 @@
 // writer decides what is written where.
 #pragma once
 
-#include "envelope/observer.h"
 #include "envelope/outline.h"
+#include "exchange/filter_events.h"
 #include "exchange/record.h"
 #include "exchange/settings.h"
 #include "io/stream.h"
 
 namespace exchange {
 
-class TraceWriter : public envelope::Observer {
+class TraceWriter : public FilterEvents {
 public:
     // The streams need not be open yet: a line for a stream not open is not written.
     TraceWriter(const Settings& settings, io::Stream& result, io::Stream& console)
@@ -26,14 +26,13 @@ public:
     void optionRead();
     void runStarted();
     void recordsFiltered(unsigned lines);
-    void circleRecordRead();
-    // A full circle about to meet the envelope: index is the record's, counted from 0.
-    void circleArrived(unsigned index, int circleRecords, const CircleFields& f);
-    void swallowedEntryLeftOut(const envelope::Entry& e);
-    void entryShifted(int k, int entries);
+    void circleRecordRead() override;
+    void circleArrived(unsigned index, int circleRecords, const CircleFields& f) override;
+    void swallowedEntryLeftOut(const envelope::Entry& e) override;
+    void entryShifted(int k, int entries) override;
     // The lifted outline, before it is written: a remark for every pair of circles that
     // touch, at every level; at levels 1 and 2 a line for every loop.
-    void outlineFound(const envelope::Outline& outline);
+    void outlineFound(const envelope::Outline& outline) override;
 
     // At level 0 only the tangency remarks are written.
     bool wantsNotes() const override { return level() != 0; }

@@ -181,8 +181,7 @@ Fates fatesOf(const File& input, const exchange::Settings& settings)
     if (input.records > kLineLimit)
         return fates;
     io::Stream nowhere;  // never opened: every write to it is dropped
-    exchange::TraceWriter trace(settings, nowhere, nowhere);
-    exchange::RecordFilter filter(settings, trace);
+    exchange::RecordFilter filter(settings);
     io::Record rec;
     for (std::size_t k = 0; k < input.lines.size(); ++k) {
         firstRecordOf(input, k, rec);

@@ -146,8 +146,10 @@ int runFilter(Context& run, int argc, char* argv[])
         return *status;
     exchange::TraceWriter trace(run.settings, run.result, run.console);
     for (int k = 1; k < argc; ++k)
-        if (argv[k][0] == '-' || argv[k][0] == '/')
-            readOption(argv[k], run.settings, trace, run.errors);
+        if (argv[k][0] == '-' || argv[k][0] == '/') {
+            readOption(argv[k], run.settings, run.errors);
+            trace.optionRead();
+        }
     trace.runStarted();
 
     // Two runs at once in one directory would write into each other's scratch file.
@@ -176,7 +178,7 @@ int runFilter(Context& run, int argc, char* argv[])
 
     // At level 0 the records are counted as they are filtered: a file over the limit is
     // found at its end, and its part of a result is dropped.
-    exchange::RecordFilter filter(run.settings, trace);
+    exchange::RecordFilter filter(run.settings, &trace);
     filter.filterRecords(run.input, run.result, kLineLimit);
     const unsigned lines = run.input.recordsRead();
     io::Record beyond;

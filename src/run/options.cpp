@@ -29,7 +29,7 @@ double offsetValue(const char* text)
 
 }  // namespace
 
-void readOption(const char* arg, exchange::Settings& settings, exchange::TraceWriter& trace, io::Stream& errors)
+void readOption(const char* arg, exchange::Settings& settings, io::Stream& errors)
 {
     const char c = arg[1];
     const char letter = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
@@ -70,7 +70,6 @@ void readOption(const char* arg, exchange::Settings& settings, exchange::TraceWr
         errors.put("\n illegal Option.\n");
         break;
     }
-    trace.optionRead();
 }
 
 }  // namespace run

@@ -3,7 +3,6 @@
 #pragma once
 
 #include "exchange/settings.h"
-#include "exchange/trace.h"
 #include "io/stream.h"
 
 namespace run {
@@ -11,6 +10,6 @@ namespace run {
 // Takes one argument that begins with "-" or "/" into the settings; an unknown letter draws
 // a message on errors and changes nothing. Options take effect in order, so a later one
 // overrides an earlier one.
-void readOption(const char* arg, exchange::Settings& settings, exchange::TraceWriter& trace, io::Stream& errors);
+void readOption(const char* arg, exchange::Settings& settings, io::Stream& errors);
 
 }  // namespace run

@@ -15,7 +15,7 @@ class EnvelopeSectionTest : public FilterTest {
 protected:
     std::string written(const std::vector<Entry>& entries)
     {
-        exchange::writeEnvelope(result, entries, attributes, settings, trace);
+        exchange::writeEnvelope(result, entries, attributes, settings, &trace);
         return resultText();
     }
 

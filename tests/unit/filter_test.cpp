@@ -17,7 +17,7 @@ protected:
         settings.copyThrough = copyThrough;
         openInput(input, in);
         EXPECT_TRUE(result.openWrite(path("result").c_str()));
-        filter = std::make_unique<exchange::RecordFilter>(settings, trace);
+        filter = std::make_unique<exchange::RecordFilter>(settings, &trace);
         filter->filterRecords(input, result, kLineLimit);
         return resultText();
     }

@@ -18,14 +18,17 @@ struct OptionCase {
 
 class OptionTest : public FilterTest {
 protected:
-    // Reads the arguments into fresh settings; returns what went to standard error.
+    // Reads the arguments into fresh settings, each told to the trace writer as a run tells
+    // it; returns what went to standard error.
     std::string read(const std::vector<const char*>& args)
     {
         settings = exchange::Settings{};
         io::Stream errors;
         EXPECT_TRUE(errors.openWrite(path("stderr").c_str()));
-        for (const char* a : args)
-            run::readOption(a, settings, trace, errors);
+        for (const char* a : args) {
+            run::readOption(a, settings, errors);
+            trace.optionRead();
+        }
         errors.close();
         return slurp(path("stderr"));
     }

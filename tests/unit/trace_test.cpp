@@ -16,7 +16,7 @@ TEST_F(TraceTest, ACrossingAtLevelTwo)
 {
     settings.traceLevel = 2;
     openInput(input, "ci 0 0 10\r\nci 10 0 10\r\n");
-    exchange::RecordFilter filter(settings, trace);
+    exchange::RecordFilter filter(settings, &trace);
     filter.filterRecords(input, result, kLineLimit);
     const std::string out = consoleText();
     EXPECT_NE(out.find("\r\n# SOTOWA --- line_cnt<1>--iCi_cnt(2)--- \r\n"
