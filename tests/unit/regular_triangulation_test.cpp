@@ -8,6 +8,7 @@
 #include <CGAL/Regular_triangulation_2.h>
 
 #include <array>
+#include <string>
 
 // The exact fallback must be CGAL's and Boost's own numbers: no GMP or MPFR may come in.
 #if defined(CGAL_USE_GMP) || defined(CGAL_USE_MPFR) || defined(__GNU_MP_VERSION) || defined(MPFR_VERSION_MAJOR)
@@ -56,7 +57,10 @@ TEST_P(RegularTriangulationDiagonal, TheWeightsChooseTheNeighbours)
 
 INSTANTIATE_TEST_SUITE_P(Weights, RegularTriangulationDiagonal,
                          testing::Values(DiagonalCase{0, true}, DiagonalCase{7, true}, DiagonalCase{8, false},
-                                         DiagonalCase{10, false}));
+                                         DiagonalCase{10, false}),
+                         [](const testing::TestParamInfo<DiagonalCase>& info) {
+                             return "LongRadius" + std::to_string(static_cast<int>(info.param.longRadius));
+                         });
 
 // A point circle amid three discs that cover it, and whose powers undercut its own
 // everywhere, has an empty cell: it is hidden, and the three stay one triangle.
