@@ -237,7 +237,7 @@ void tellKept(Run& run, const char* input, const KeptCircles& kept)
     if (kept.total() == 0)
         return;
     std::string line = kProgram + std::string(input) + ": kept " + std::to_string(kept.total()) + " circle"
-        + (kept.total() == 1 ? "" : "s") + " as they were:";
+        + (kept.total() == 1 ? " as it was:" : "s as they were:");
     const char* separator = " ";
     const auto part = [&](std::size_t n, const char* what) {
         if (n == 0)
