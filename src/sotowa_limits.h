@@ -67,6 +67,35 @@ inline constexpr double kInsideTolerance = 1e-14;
 // of them by a tolerance would leave a gap of tens of degrees.
 inline constexpr double kEqualRadii = 1e-9;
 
+// The outline of all the discs at once decides touching on lengths: two circles touch where
+// the distance of their centres differs from the sum or the difference of their radii by no
+// more than this fraction of the largest coordinate or radius of the two. The decimal numbers
+// of a drawing that are meant to touch come out of the doubles a few units in the last place
+// apart (about 1e-16 of the magnitudes), which this covers; a crossing any longer is cut, so a
+// circle a millionth of the size of another crosses it as it does at equal sizes, whatever
+// the angle it spans on the larger one.
+inline constexpr double kTouchingTolerance = 1e-14;
+
+// The outline leaves out a visible arc shorter than this fraction of the largest coordinate or
+// radius of its own circle: the remainder, between two cuts, of rounding where three or more
+// circles meet in one point. The ends of an arc are worked out from coordinates differences
+// and radii, each good to about 1e-16 of those magnitudes, so a remainder is some thousand
+// times shorter than this; and a real arc this short is below what a drawing's numbers hold.
+// Measured on the circle itself, not on the largest of the drawing, a tiny circle's part of
+// the outline beside a huge one stays.
+inline constexpr double kShortestOutlineArc = 1e-12;
+
+// The outline's loops join an arc's end to the start of the next arc. Both are worked out from
+// their own circles, so they differ by the rounding of coordinates and angles: far below this
+// fraction of the drawing's size, which bounds where a start is looked for when the
+// neighbour that cut the arc holds none (three or more circles through one point).
+inline constexpr double kLoopJoin = 1e-7;
+
+// Coordinates and radii beyond these powers of two are scaled by a power of two into them
+// before the outline is worked out, exactly, so that no square overflows or vanishes.
+inline constexpr int kLargestExponent = 400;
+inline constexpr int kSmallestExponent = -400;
+
 // The crossing search finds where the distance of a point on one circle from the other
 // comes closest to 0; for two circles whose centres lie less than this fraction of their
 // radius apart, that distance varies so little around the circle that its rounding blurs

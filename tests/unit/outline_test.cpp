@@ -1,0 +1,130 @@
+// outline_test.cpp - the outline of all the discs at once: which circles show and how they
+// chain into loops, on small sets whose answer is known; the exact checks hold larger ones
+// against the exact union.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "envelope/outline.h"
+
+namespace {
+
+using envelope::Circle;
+using envelope::kPi;
+
+struct Case {
+    const char* name;
+    std::vector<Circle> circles;
+    // Each loop as the sources of its arcs in order, its sign, and the area enclosed by all of
+    // them (0: not checked).
+    std::vector<std::vector<std::size_t>> loops;
+    std::vector<bool> holes;
+    double area = 0;
+};
+
+double lensArea(double r, double d)
+{
+    return 2 * r * r * std::acos(d / (2 * r)) - d / 2 * std::sqrt(4 * r * r - d * d);
+}
+
+std::vector<Circle> ring(int n, double at, double r)
+{
+    std::vector<Circle> cs;
+    for (int k = 0; k < n; ++k)
+        cs.push_back({at * std::cos(2 * kPi * k / n), at * std::sin(2 * kPi * k / n), r});
+    return cs;
+}
+
+const double nan = std::nan("");
+
+const std::vector<Case> kCases = {
+    {"one circle", {{1, 2, 2}}, {{0}}, {false}, 4 * kPi},
+    {"two crossing", {{0, 0, 1}, {1, 0, 1}}, {{0, 1}}, {false}, 2 * kPi - lensArea(1, 1)},
+    {"one inside another", {{1, 0, 1}, {0, 0, 5}}, {{1}}, {false}, 25 * kPi},
+    {"identical: the first stands", {{0, 0, 1}, {0, 0, 1}, {3, 0, 1}}, {{0}, {2}}, {false, false}, 2 * kPi},
+    {"one centre: the largest", {{0, 0, 1}, {0, 0, 3}, {0, 0, 2}, {0, 0, 3}}, {{1}}, {false}, 9 * kPi},
+    {"apart", {{0, 0, 1}, {5, 0, 1}}, {{0}, {1}}, {false, false}, 2 * kPi},
+    {"tangent from outside", {{0, 0, 1}, {2, 0, 1}}, {{0}, {1}}, {false, false}, 2 * kPi},
+    {"tangent from inside", {{0, 0, 2}, {1, 0, 1}}, {{0}}, {false}, 4 * kPi},
+    {"three in a row", {{0, 0, 1}, {1.5, 0, 1}, {3, 0, 1}}, {{0, 1, 2, 1}}, {false}, 0},
+    {"no part: zero, negative, not finite",
+     {{0, 0, 0}, {0, 0, -1}, {nan, 0, 1}, {0, HUGE_VAL, 1}, {0, 0, HUGE_VAL}},
+     {},
+     {},
+     0},
+    {"a ring with a hole", ring(8, 3, 1.5), {{0, 7, 6, 5, 4, 3, 2, 1}, {0, 1, 2, 3, 4, 5, 6, 7}}, {true, false}, 0},
+};
+
+TEST(Outline, ShowsTheRightCirclesInClosedLoops)
+{
+    for (const Case& c : kCases) {
+        const envelope::Outline out = envelope::outlineOf(c.circles);
+        ASSERT_EQ(out.loops.size(), c.loops.size()) << c.name;
+        EXPECT_EQ(out.openEnds, 0u) << c.name;
+        double area = 0;
+        for (std::size_t k = 0; k < out.loops.size(); ++k) {
+            const envelope::Loop& loop = out.loops[k];
+            std::vector<std::size_t> sources;
+            for (const envelope::OutlineArc& a : loop.arcs)
+                sources.push_back(a.source);
+            EXPECT_EQ(sources, c.loops[k]) << c.name << ", loop " << k;
+            EXPECT_EQ(loop.hole(), c.holes[k]) << c.name << ", loop " << k;
+            area += loop.area;
+            // Each arc ends where the next begins.
+            for (std::size_t j = 0; loop.arcs.size() > 1 && j < loop.arcs.size(); ++j) {
+                const envelope::OutlineArc& a = loop.arcs[j];
+                const envelope::OutlineArc& b = loop.arcs[(j + 1) % loop.arcs.size()];
+                const double e = a.arc.end * kPi / 180, s = b.arc.start * kPi / 180;
+                EXPECT_NEAR(a.circle.x + a.circle.r * std::cos(e), b.circle.x + b.circle.r * std::cos(s), 1e-12)
+                    << c.name << ", arc " << j;
+                EXPECT_NEAR(a.circle.y + a.circle.r * std::sin(e), b.circle.y + b.circle.r * std::sin(s), 1e-12)
+                    << c.name << ", arc " << j;
+            }
+        }
+        if (c.area != 0) {
+            EXPECT_NEAR(area, c.area, 1e-12 * c.area) << c.name;
+        }
+    }
+}
+
+// A circle a hundred-millionth of the size of another that crosses it is cut as it would be
+// at equal sizes: the small one keeps the cap outside the large one, about 5.1 degrees, and
+// the large one is split around it.
+TEST(Outline, CutsATinyCircleCrossingAHugeOne)
+{
+    const std::vector<Circle> cs = {{0.00000000006123233934565658, 999999.99001, 0.01}, {0, 0, 1000000}};
+    const envelope::Outline out = envelope::outlineOf(cs);
+    ASSERT_EQ(out.loops.size(), 1u);
+    ASSERT_EQ(out.loops[0].arcs.size(), 2u);
+    const envelope::Arc small = out.loops[0].arcs[0].arc, huge = out.loops[0].arcs[1].arc;
+    // The law of cosines in long double: the half of the small circle's cut, seen from its
+    // centre toward the large one's.
+    const long double x = cs[0].x, y = cs[0].y, r = cs[0].r, big = cs[1].r;
+    const long double covered = std::acos((x * x + y * y + r * r - big * big) / (2 * std::sqrt(x * x + y * y) * r));
+    EXPECT_NEAR(small.end - small.start, static_cast<double>(360 - 2 * covered * 180 / std::acos(-1.0L)), 1e-9);
+    EXPECT_NEAR((small.start + small.end) / 2, 90, 1e-6);
+    EXPECT_GT(huge.end - huge.start, 359.99999);
+    EXPECT_LT(huge.end - huge.start, 360);
+    EXPECT_TRUE(out.contacts.empty());
+}
+
+// Touching is a length against the magnitudes: two settings of the tolerance, one build.
+TEST(Outline, TouchingFollowsTheTolerance)
+{
+    // Crossing by 1e-9 of the radii: a cut at the default, a touch at a looser tolerance.
+    const std::vector<Circle> cs = {{0, 0, 1}, {2 - 1e-9, 0, 1}};
+    const envelope::Outline cut = envelope::outlineOf(cs);
+    ASSERT_EQ(cut.loops.size(), 1u);
+    EXPECT_TRUE(cut.contacts.empty());
+    envelope::OutlineSettings loose;
+    loose.touching = 1e-6;
+    const envelope::Outline touch = envelope::outlineOf(cs, loose);
+    ASSERT_EQ(touch.loops.size(), 2u);
+    ASSERT_EQ(touch.contacts.size(), 1u);
+    EXPECT_FALSE(touch.contacts[0].exact);
+}
+
+}  // namespace
