@@ -18,9 +18,9 @@
 #include <vector>
 
 #include "dxf/entities.h"
-#include "dxf/outline_pieces.h"
 #include "dxf/pairs.h"
 #include "dxf/scan.h"
+#include "envelope/outline.h"
 #include "io/files.h"
 #include "io/format.h"
 
@@ -175,21 +175,66 @@ std::optional<std::string> readArguments(int argc, char* argv[], Options& o)
 }
 
 // The number of entities the envelope adds, each with a handle of its own.
-std::size_t entityCount(const std::vector<Piece>& pieces)
+std::size_t entityCount(const envelope::Outline& outline, bool polylines)
 {
-    return pieces.size();
+    if (polylines)
+        return outline.loops.size();
+    std::size_t arcs = 0;
+    for (const envelope::Loop& loop : outline.loops)
+        arcs += loop.arcs.size();
+    return arcs;
 }
 
-void writeEnvelope(EntityWriter& writer, const std::vector<Piece>& pieces)
+// A bulge is the tangent of a quarter of the arc's angle, so an arc of more than 180
+// degrees (a bulge above 1) is written as two halves.
+double sweepDegrees(const envelope::Arc& a)
 {
-    for (const Piece& p : pieces)
-        writer.arc(p.circle, p.arc);
+    return a.whole() ? 360 : a.end - a.start;
+}
+
+std::size_t verticesOf(const envelope::Loop& loop)
+{
+    std::size_t n = 0;
+    for (const envelope::OutlineArc& a : loop.arcs)
+        n += sweepDegrees(a.arc) > 180 ? 2 : 1;
+    return n;
+}
+
+// One closed polyline per loop, each arc from its start counter-clockwise: an outline runs
+// counter-clockwise, a hole, whose arcs face into it, clockwise.
+void writePolyline(EntityWriter& writer, const envelope::Loop& loop)
+{
+    writer.beginPolyline(verticesOf(loop));
+    for (const envelope::OutlineArc& a : loop.arcs) {
+        const double sweep = sweepDegrees(a.arc);
+        const int parts = sweep > 180 ? 2 : 1;
+        const double step = sweep / parts;
+        const double bulge = std::tan(step * envelope::kPi / 720);
+        const double start = a.arc.whole() ? 0 : a.arc.start;
+        for (int k = 0; k < parts; ++k) {
+            const double angle = (start + k * step) * envelope::kPi / 180;
+            writer.vertex(a.circle.x + a.circle.r * std::cos(angle), a.circle.y + a.circle.r * std::sin(angle), bulge);
+        }
+    }
+    writer.endPolyline();
+}
+
+void writeEnvelope(EntityWriter& writer, const envelope::Outline& outline, bool polylines)
+{
+    for (const envelope::Loop& loop : outline.loops) {
+        if (polylines) {
+            writePolyline(writer, loop);
+            continue;
+        }
+        for (const envelope::OutlineArc& a : loop.arcs)
+            writer.arc(a.circle, a.arc);
+    }
     writer.flush();
 }
 
 // The second reading: the input copied to the output, the edits made on the way.
 bool copyWithEdits(Run& run, const Scan& scan, const std::vector<Edit>& edits, const std::string& handSeed,
-                   EntityWriter& writer, const std::vector<Piece>& pieces)
+                   EntityWriter& writer, const envelope::Outline& outline, bool polylines)
 {
     std::vector<char> buf(kStreamBuffer);
     std::uint64_t at = 0;
@@ -220,7 +265,7 @@ bool copyWithEdits(Run& run, const Scan& scan, const std::vector<Edit>& edits, c
                 return false;
             break;
         case Edit::InsertEnvelope:
-            writeEnvelope(writer, pieces);
+            writeEnvelope(writer, outline, polylines);
             break;
         }
     }
@@ -276,13 +321,14 @@ int runTool(Run& run, int argc, char* argv[])
     if (!readable)
         return fail(run, 1, input + ":" + std::to_string(fault.line) + ": " + fault.what);
 
-    const std::vector<Piece> pieces = envelopePieces(scan.circles);
+    const envelope::Outline outline = envelope::outlineOf(scan.circles);
+    const std::size_t added = entityCount(outline, o.polylines);
     std::vector<Edit> edits;
     for (const Edit& e : scan.edits)
-        if (!(e.kind == Edit::DropCircle && o.keep) && !(e.kind == Edit::ReplaceHandSeed && pieces.empty()))
+        if (!(e.kind == Edit::DropCircle && o.keep) && !(e.kind == Edit::ReplaceHandSeed && added == 0))
             edits.push_back(e);
     EntityStyle style{o.toLayer.value_or(scan.layer), scan.lineEnd, scan.handles, scan.owner, scan.firstFreeHandle};
-    const std::string handSeed = handleText(scan.firstFreeHandle + entityCount(pieces));
+    const std::string handSeed = handleText(scan.firstFreeHandle + added);
 
     const std::string temporary = output + kTemporarySuffix;
     errno = 0;
@@ -304,7 +350,7 @@ int runTool(Run& run, int argc, char* argv[])
     bool copied = false;
     {
         EntityWriter writer(run.output, style);
-        copied = copyWithEdits(run, scan, edits, handSeed, writer, pieces);
+        copied = copyWithEdits(run, scan, edits, handSeed, writer, outline, o.polylines);
     }
     if (run.input.failed())
         return failAndRemove("cannot read " + input);
