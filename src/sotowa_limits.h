@@ -2,7 +2,7 @@
 //
 // Nothing of the input is stored but the circles of the envelope: the record buffer, the
 // streams' buffers and the envelope's table are sized here once, so memory does not grow
-// with the other records. A lifted run ("-n") grows the table with the circles it takes.
+// with the other records. A lifted run ("-n") keeps the circles it takes.
 #pragma once
 
 #include <climits>
@@ -24,19 +24,11 @@ inline constexpr unsigned kLineLimit = 50000;
 inline constexpr int kMaxEntries = 30;
 inline constexpr int kMaxCircleRecords = 15;
 
-// With "-n" and a value the run is lifted, and its table grows between passes as far as the
-// circles taken need: a value of at least 1 takes that many "ci" records and twice as many
-// stored entries, a lower one (or a value without digits) every circle, up to this count,
-// which no selection of kLineLimit lines reaches.
+// With "-n" and a value the run is lifted: the outline of all the circles at once, with no
+// limit on pieces. A value of at least 1 takes that many "ci" records, a lower one (or a
+// value without digits) every circle, up to this count, which no selection of kLineLimit
+// lines reaches.
 inline constexpr int kUnlimited = INT_MAX;
-
-// A lifted table reserves room for this many entries when it is made: address space only,
-// which the system backs with memory a page at a time as the table fills. Grown by doubling
-// instead, the table would be copied into fresh pages again and again, and every page
-// touched the first time costs a fault, dearer than the copy itself (tools/bench-many: about
-// a twentieth of a lifted run of 10000 circles). Random sets take about 1.8 entries per
-// circle, lattices up to 6; a table that needs more grows as before.
-inline constexpr std::size_t kLiftedTableReserve = 2 * static_cast<std::size_t>(kLineLimit);
 
 // A pass that starts with n stored entries writes the new circle's slot and may append one
 // piece of a stored entry and one piece of the new circle for every stored entry crossed:
@@ -78,12 +70,16 @@ inline constexpr double kTouchingTolerance = 1e-14;
 
 // The outline leaves out a visible arc shorter than this fraction of the largest coordinate or
 // radius of its own circle: the remainder, between two cuts, of rounding where three or more
-// circles meet in one point. The ends of an arc are worked out from coordinates differences
-// and radii, each good to about 1e-16 of those magnitudes, so a remainder is some thousand
-// times shorter than this; and a real arc this short is below what a drawing's numbers hold.
-// Measured on the circle itself, not on the largest of the drawing, a tiny circle's part of
-// the outline beside a huge one stays.
-inline constexpr double kShortestOutlineArc = 1e-12;
+// circles meet in one point. The ends of an arc are worked out from differences of
+// coordinates and from radii, each good to a few units in the last place of those numbers
+// (about 1e-16 of them), so a remainder is some fifty times shorter than this. Measured on
+// the circle itself, not on the largest of the drawing, a tiny circle's part of the outline
+// beside a huge one stays, at site coordinates too.
+inline constexpr double kShortestOutlineArc = 1e-14;
+// ... and an arc of fewer degrees than this: its record's angles, written to 12 places, would
+// differ by a hundred units of the last place or less, and a reader that takes equal ends
+// for a full turn would draw a whole circle.
+inline constexpr double kShortestOutlineDegrees = 1e-10;
 
 // The outline's loops join an arc's end to the start of the next arc. Both are worked out from
 // their own circles, so they differ by the rounding of coordinates and angles: far below this
@@ -107,20 +103,6 @@ inline constexpr double kCloseCentres = 1e-6;
 // remainder where three or more circles meet in one point, not a part of the outline; it is
 // not written (a reader that takes equal ends for a full turn would draw a whole circle).
 inline constexpr double kShortestArc = 1e-9;
-
-// The lifted run meets a new circle only with the entries whose boxes can touch its own. A
-// stored entry is passed by only where the "apart" test would hold for certain in floating
-// point: where the centres lie farther apart along one axis than the sum of the radii times
-// this factor, 2^-48 above 1, which is some thirty units in the last place, more than the
-// distance's square root and the two roundings of the sum can move either side.
-inline constexpr double kApartMargin = 1 + 0x1p-48;
-// ... and farther than this, so that the square of the axis distance is a normal number and
-// the distance computed from it is not zero.
-inline constexpr double kApartFloor = 0x1p-500;
-// A circle with a coordinate or radius beyond this (or not a number) stays out of the box
-// index's cells and is met with every new circle: cell numbers must be exact integers, and
-// the sums and squares of the apart test finite.
-inline constexpr double kIndexedMagnitude = 0x1p500;
 
 // Size of each stream's own buffer; any size works, this one keeps system calls rare.
 inline constexpr std::size_t kStreamBuffer = 1 << 16;

@@ -1,5 +1,5 @@
 // crossing.h - where two crossing circles meet: found by a numerical search on the stored
-// circle, or (in the lifted run) from the closed formula.
+// circle, or from the closed formula.
 #pragma once
 
 #include "envelope/geometry.h"

@@ -4,19 +4,14 @@
 // Each new circle is met with every stored entry in table order: circles that lie apart
 // leave each other alone, a circle inside another is swallowed, and two crossing circles
 // each keep only the part of their visible arc that faces away from the other's centre,
-// which may split an arc in two. Entries are never moved or removed.
-//
-// Lifted, the engine takes any number of circles: its table grows between passes, a new
-// circle is met only with the entries that lie near enough to do more than leave it alone
-// (still in table order, so the outcome is that of meeting them all), and the crossing
-// comes from the closed formula instead of the numerical search.
+// which may split an arc in two. Entries are never moved or removed. The table is small and
+// fixed; any number of circles at once is the outline's work (outline.h).
 #pragma once
 
 #include <cstddef>
 #include <span>
 #include <vector>
 
-#include "envelope/box_index.h"
 #include "envelope/entry.h"
 #include "envelope/observer.h"
 #include "sotowa_limits.h"
@@ -25,16 +20,24 @@ namespace envelope {
 
 struct Limits {
     int maxEntries = kMaxEntries;  // a circle arriving when this many are stored is refused
-    bool lifted = false;
-    // Lifted: pass by the entries that certainly lie apart from the new circle. Off, every
-    // entry is met, as a reference for tests; the outcome is the same.
-    bool skipApart = true;
 };
+
+// What becomes of an entry of the table in the drawn envelope.
+enum class Shown {
+    Drawn,
+    Swallowed,  // inside another circle
+    Hidden,     // nothing of its arc is visible
+    TooShort,   // a rounding remainder, not a part of the outline
+};
+
+// Each entry's fate, in table order: an arc shorter than shortestArc times the largest radius
+// of the table is too short.
+std::vector<Shown> shownEntries(std::span<const Entry> entries, double shortestArc = kShortestArc);
 
 class Envelope {
 public:
     // Reserves every slot a pass can reach under the limits, so that inserting allocates
-    // nothing; lifted, it reserves nothing, and each pass grows the table as it needs.
+    // nothing.
     explicit Envelope(Limits limits = {});
 
     bool empty() const { return count_ == 0; }
@@ -48,7 +51,6 @@ public:
 
 private:
     struct Pass;
-    void meetNear(Pass& p, bool everyEntry);
     void meet(Pass& p, std::size_t i);
     void cross(Pass& p, std::size_t i);
     void crossClosed(Pass& p, std::size_t i, double o);
@@ -64,9 +66,6 @@ private:
     // The pieces split off the new circle during a pass; they are met with the later entries
     // of the pass as its own slot is.
     std::vector<std::size_t> newPieces_;
-    // Lifted only: every entry by its box, and the entries near the circle of the pass.
-    BoxIndex index_;
-    std::vector<std::size_t> near_;
 };
 
 }  // namespace envelope

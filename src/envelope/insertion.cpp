@@ -35,12 +35,31 @@ struct Envelope::Pass {
     bool notes = false;  // the observer wants to hear of more than contacts
 };
 
-Envelope::Envelope(Limits limits) : limits_(limits), table_(limits.lifted ? 1 : slotsForEntries(limits.maxEntries))
+std::vector<Shown> shownEntries(std::span<const Entry> entries, double shortestArc)
 {
-    if (limits.lifted)
-        table_.reserve(kLiftedTableReserve);
-    else
-        newPieces_.reserve(table_.size());
+    double largestRadius = 0;
+    for (const Entry& e : entries)
+        largestRadius = std::max(largestRadius, std::fabs(e.circle.r));
+    const double shortest = shortestArc * largestRadius;
+    std::vector<Shown> shown;
+    shown.reserve(entries.size());
+    for (const Entry& e : entries) {
+        if (e.swallowed)
+            shown.push_back(Shown::Swallowed);
+        else if (e.empty)
+            shown.push_back(Shown::Hidden);
+        else if (e.arc.whole()
+                 || (e.circle.r != 0 && std::fabs(e.circle.r) * (e.arc.end - e.arc.start) * kPi / 180 >= shortest))
+            shown.push_back(Shown::Drawn);
+        else
+            shown.push_back(Shown::TooShort);
+    }
+    return shown;
+}
+
+Envelope::Envelope(Limits limits) : limits_(limits), table_(slotsForEntries(limits.maxEntries))
+{
+    newPieces_.reserve(table_.size());
 }
 
 bool Envelope::insert(const Circle& circle, Observer* observer)
@@ -48,8 +67,6 @@ bool Envelope::insert(const Circle& circle, Observer* observer)
     if (count_ == 0) {
         table_[0].circle = circle;
         count_ = 1;
-        if (limits_.lifted)
-            index_.add(circle);
         return true;
     }
     if (full())
@@ -57,46 +74,13 @@ bool Envelope::insert(const Circle& circle, Observer* observer)
     Observer none;
     Pass p{circle, count_, 0, observer != nullptr ? *observer : none, observer != nullptr && observer->wantsNotes()};
     newPieces_.clear();
-    if (limits_.lifted) {
-        meetNear(p, !limits_.skipApart || (observer != nullptr && observer->wantsEveryMeeting()));
-    } else {
-        for (std::size_t i = 0; i < p.slot; ++i)
-            meet(p, i);
-    }
+    table_[p.slot].circle = circle;
+    for (std::size_t i = 0; i < p.slot; ++i)
+        meet(p, i);
     if (p.notes)
         p.observer.passEnded(static_cast<int>(p.slot), table_[p.slot]);
     count_ += static_cast<std::size_t>(p.count) + 1;
-    if (limits_.lifted)
-        for (std::size_t k = p.slot; k < count_; ++k)
-            index_.add(table_[k].circle);
     return true;
-}
-
-// The lifted pass: the table grown first for what it may append (the slot, and at most one
-// piece of either circle at each crossing, as a range can split only one of a circle's
-// disjoint arcs), then the entries near the new circle met in table order. An entry passed
-// by would only have written the slot's circle.
-void Envelope::meetNear(Pass& p, bool everyEntry)
-{
-    if (!everyEntry)
-        index_.nearby(entries(), p.added, near_);
-    const std::size_t met = everyEntry ? p.slot : near_.size();
-    if (table_.size() < p.slot + 1 + 2 * met)
-        table_.resize(p.slot + 1 + 2 * met);
-    if (everyEntry) {
-        for (std::size_t i = 0; i < p.slot; ++i)
-            meet(p, i);
-        return;
-    }
-    std::size_t next = 0;  // the first entry neither met nor passed by
-    for (std::size_t i : near_) {
-        if (i > next)
-            table_[p.slot].circle = p.added;
-        meet(p, i);
-        next = i + 1;
-    }
-    if (next < p.slot)
-        table_[p.slot].circle = p.added;
 }
 
 void Envelope::meet(Pass& p, std::size_t i)
@@ -108,11 +92,8 @@ void Envelope::meet(Pass& p, std::size_t i)
     if (p.notes)
         p.observer.meeting({static_cast<int>(i), stored, added, o, static_cast<int>(p.slot), table_[p.slot]});
 
-    // Whatever the two circles do, the new circle's slot is written at every entry met.
-    if (o > stored.r + added.r) {
-        table_[p.slot].circle = added;
+    if (o > stored.r + added.r)
         return;
-    }
     if (inside(stored, added, o)) {
         if (stored.r > added.r) {
             table_[p.slot].swallowed = true;
@@ -121,10 +102,9 @@ void Envelope::meet(Pass& p, std::size_t i)
         } else {
             table_[i].swallowed = true;
         }
-        table_[p.slot].circle = added;
         return;
     }
-    if (limits_.lifted || o < kCloseCentres * std::max(std::fabs(stored.r), std::fabs(added.r)))
+    if (o < kCloseCentres * std::max(std::fabs(stored.r), std::fabs(added.r)))
         crossClosed(p, i, o);
     else
         cross(p, i);
@@ -175,10 +155,8 @@ void Envelope::cross(Pass& p, std::size_t i)
     if (p.notes)
         p.observer.crossingAngles({c.angle, mirrored, toward, foundOnNew, mirroredOnNew, back});
 
-    if (touching(p.observer, std::fabs(mirrored - c.angle), std::fabs(mirroredOnNew - foundOnNew))) {
-        table_[p.slot].circle = added;
+    if (touching(p.observer, std::fabs(mirrored - c.angle), std::fabs(mirroredOnNew - foundOnNew)))
         return;
-    }
 
     // The side test needs both angles in one frame; the search's angle may lie just
     // outside 0..360.
@@ -204,10 +182,8 @@ void Envelope::crossClosed(Pass& p, std::size_t i, double o)
 
     // The angle between the two crossings is the short way round: they coincide where it is
     // 0, whichever side of the centre they lie on.
-    if (touching(p.observer, h.apartOnStored, h.apartOnAdded)) {
-        table_[p.slot].circle = added;
+    if (touching(p.observer, h.apartOnStored, h.apartOnAdded))
         return;
-    }
     restrictBoth(p, i, toward, outerRange(found, mirrored, toward), outerRange(foundOnNew, mirroredOnNew, back));
 }
 
@@ -222,7 +198,6 @@ void Envelope::restrictBoth(Pass& p, std::size_t i, double toward, Arc storedRan
     // An entry with nothing visible left still covers its disc, but has no arc to narrow.
     if (!table_[i].empty)
         restrictEntry(p, i, storedRange);
-    table_[p.slot].circle = added;
     restrictNewCircle(p, addedRange);
     if (p.notes)
         p.observer.crossed(static_cast<int>(p.slot),

@@ -54,11 +54,8 @@ struct RestrictionNote {
 class Observer {
 public:
     virtual ~Observer() = default;
-    // An observer that tells of every meeting, near or not, has the lifted engine meet every
-    // entry: passing by the distant ones would leave their meetings untold.
-    virtual bool wantsEveryMeeting() const { return false; }
     // An observer that hears of nothing but contacts lets the engine skip making the notes
-    // of every other call below: a lifted run would make hundreds of thousands.
+    // of every other call below.
     virtual bool wantsNotes() const { return true; }
     virtual void meeting(const MeetingNote&) {}
     // One step of the crossing search: the best angle so far and its distance.

@@ -58,7 +58,7 @@ double magnitude(const Circle& c)
 
 // The discs that take part, the first of identical circles standing for them all, and of
 // circles about one centre only the largest (the first of the largest): a smaller one lies
-// inside it. Sorted by centre, then largest first, then reading order.
+// inside it. In reading order.
 std::vector<Disc> discsOf(std::span<const Circle> circles)
 {
     std::vector<Disc> all;
@@ -80,6 +80,8 @@ std::vector<Disc> discsOf(std::span<const Circle> circles)
     for (const Disc& d : all)
         if (kept.empty() || kept.back().circle.x != d.circle.x || kept.back().circle.y != d.circle.y)
             kept.push_back(d);
+    // Back in reading order: the arcs then come out by their circle's place in it.
+    std::sort(kept.begin(), kept.end(), [](const Disc& a, const Disc& b) { return a.source < b.source; });
     return kept;
 }
 
@@ -148,8 +150,17 @@ struct VisibleArc {
     double from = 0, to = 0;
     std::size_t endsAt = 0;
     bool whole = false;
-    double startX = 0, startY = 0, endX = 0, endY = 0;
 };
+
+struct Point {
+    double x = 0, y = 0;
+};
+
+Point pointAt(const Circle& c, double degrees)
+{
+    const double a = degrees * kPi / 180;
+    return {c.x + c.r * std::cos(a), c.y + c.r * std::sin(a)};
+}
 
 // The visible arcs of one disc: the gaps in the union of its covers, in order around the
 // circle from the start of the first cover.
@@ -184,15 +195,6 @@ void visibleArcs(std::size_t disc, Clip& clip, std::vector<VisibleArc>& out)
         gap(reach, first + 360, cs.front().by);
 }
 
-void placeEnds(VisibleArc& p, const Circle& c)
-{
-    const double a = p.from * kPi / 180, b = p.to * kPi / 180;
-    p.startX = c.x + c.r * std::cos(a);
-    p.startY = c.y + c.r * std::sin(a);
-    p.endX = c.x + c.r * std::cos(b);
-    p.endY = c.y + c.r * std::sin(b);
-}
-
 // The signed area that a closed chain of arcs encloses: the integral of (x dy - y dx) / 2
 // along each arc, taken about the first circle's centre, so that coordinates far from the
 // origin cancel before the sums do.
@@ -212,60 +214,110 @@ double loopArea(const Loop& loop)
 
 // Joins every arc's end to the start of the arc that follows it on the boundary: first among
 // the arcs of the neighbour whose cover ends it, else the nearest start of any arc near
-// enough. next[k] is the arc after arc k, or none.
+// enough. The arcs come by their disc, each disc's in order around it.
 class Chainer {
 public:
     static constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
 
-    Chainer(const std::vector<VisibleArc>& pieces, std::size_t discs, double join) : pieces_(pieces), join_(join)
+    Chainer(const std::vector<VisibleArc>& arcs, const std::vector<Disc>& discs, double join)
+        : arcs_(arcs),
+          discs_(discs),
+          join_(join),
+          firstOfDisc_(discs.size() + 1, 0),
+          taken_(arcs.size(), false)
     {
-        ofDisc_.assign(discs + 1, 0);
-        for (const VisibleArc& p : pieces)
-            ++ofDisc_[p.disc + 1];
-        std::partial_sum(ofDisc_.begin(), ofDisc_.end(), ofDisc_.begin());
-        byDisc_.resize(pieces.size());
-        std::vector<std::size_t> at(ofDisc_.begin(), ofDisc_.end() - 1);
-        for (std::size_t k = 0; k < pieces.size(); ++k)
-            byDisc_[at[pieces[k].disc]++] = k;
-        byX_.resize(pieces.size());
-        std::iota(byX_.begin(), byX_.end(), 0);
-        std::sort(byX_.begin(), byX_.end(),
-                  [&](std::size_t a, std::size_t b) { return pieces[a].startX < pieces[b].startX; });
-        taken_.assign(pieces.size(), false);
+        for (const VisibleArc& a : arcs)
+            ++firstOfDisc_[a.disc + 1];
+        std::partial_sum(firstOfDisc_.begin(), firstOfDisc_.end(), firstOfDisc_.begin());
     }
 
+    // The arc that follows arc k, which is no whole circle, and takes it; kNone if none is near.
     std::size_t next(std::size_t k)
     {
-        const VisibleArc& p = pieces_[k];
-        std::size_t best = kNone;
-        double bestDistance = join_;
-        const auto consider = [&](std::size_t j) {
-            if (taken_[j] || pieces_[j].whole)
-                return;
-            const double d = std::hypot(pieces_[j].startX - p.endX, pieces_[j].startY - p.endY);
-            if (d <= bestDistance) {
-                bestDistance = d;
-                best = j;
-            }
-        };
-        for (std::size_t q = ofDisc_[p.endsAt]; q < ofDisc_[p.endsAt + 1]; ++q)
-            consider(byDisc_[q]);
-        if (best == kNone) {
-            auto it = std::lower_bound(byX_.begin(), byX_.end(), p.endX - join_,
-                                       [&](std::size_t j, double x) { return pieces_[j].startX < x; });
-            for (; it != byX_.end() && pieces_[*it].startX <= p.endX + join_; ++it)
-                consider(*it);
-        }
-        if (best != kNone)
-            taken_[best] = true;
-        return best;
+        const VisibleArc& a = arcs_[k];
+        const Point end = pointAt(discs_[a.disc].circle, a.to);
+        best_ = kNone;
+        bestDistance_ = join_;
+        considerOnDisc(a.endsAt, end);
+        if (best_ == kNone)
+            considerNear(end);
+        if (best_ != kNone)
+            taken_[best_] = true;
+        return best_;
     }
 
 private:
-    const std::vector<VisibleArc>& pieces_;
+    void consider(std::size_t j, const Point& end, const Point& start)
+    {
+        if (taken_[j] || arcs_[j].whole)
+            return;
+        const double dx = start.x - end.x, dy = start.y - end.y;
+        const double d = std::sqrt(dx * dx + dy * dy);
+        if (d <= bestDistance_) {
+            bestDistance_ = d;
+            best_ = j;
+        }
+    }
+
+    void consider(std::size_t j, const Point& end)
+    {
+        consider(j, end, pointAt(discs_[arcs_[j].disc].circle, arcs_[j].from));
+    }
+
+    // The arcs of the disc whose starts lie about the end: all of a few, else the two either
+    // side of its angle, found by halving (a huge circle may hold thousands of arcs).
+    void considerOnDisc(std::size_t disc, const Point& end)
+    {
+        const std::size_t lo = firstOfDisc_[disc], hi = firstOfDisc_[disc + 1];
+        if (hi - lo <= 8) {
+            for (std::size_t j = lo; j < hi; ++j)
+                consider(j, end);
+            return;
+        }
+        const Circle& c = discs_[disc].circle;
+        const double first = arcs_[lo].from;
+        double angle = std::atan2(end.y - c.y, end.x - c.x) * 180 / kPi;
+        while (angle < first)
+            angle += 360;
+        while (angle >= first + 360)
+            angle -= 360;
+        const auto at = std::lower_bound(arcs_.begin() + static_cast<std::ptrdiff_t>(lo),
+                                         arcs_.begin() + static_cast<std::ptrdiff_t>(hi), angle,
+                                         [](const VisibleArc& x, double v) { return x.from < v; });
+        const std::size_t j = static_cast<std::size_t>(at - arcs_.begin());
+        for (const std::size_t q : {j == lo ? hi - 1 : j - 1, j == hi ? lo : j, lo, hi - 1})
+            consider(q, end);
+    }
+
+    // Any arc whose start lies within the join of the end; the starts are sorted by x when
+    // first needed.
+    void considerNear(const Point& end)
+    {
+        if (starts_.empty() && !arcs_.empty()) {
+            for (std::size_t j = 0; j < arcs_.size(); ++j)
+                starts_.push_back({pointAt(discs_[arcs_[j].disc].circle, arcs_[j].from), j});
+            std::sort(starts_.begin(), starts_.end(),
+                      [](const Start& x, const Start& y) { return x.point.x < y.point.x; });
+        }
+        auto it = std::lower_bound(starts_.begin(), starts_.end(), end.x - join_,
+                                   [](const Start& s, double x) { return s.point.x < x; });
+        for (; it != starts_.end() && it->point.x <= end.x + join_; ++it)
+            consider(it->arc, end, it->point);
+    }
+
+    struct Start {
+        Point point;
+        std::size_t arc = 0;
+    };
+
+    const std::vector<VisibleArc>& arcs_;
+    const std::vector<Disc>& discs_;
     double join_;
-    std::vector<std::size_t> ofDisc_, byDisc_, byX_;
+    std::vector<std::size_t> firstOfDisc_;  // the arcs of disc d are firstOfDisc_[d] .. [d + 1]
     std::vector<bool> taken_;
+    std::vector<Start> starts_;
+    std::size_t best_ = kNone;
+    double bestDistance_ = 0;
 };
 
 }  // namespace
@@ -316,22 +368,19 @@ Outline outlineOf(std::span<const Circle> circles, const OutlineSettings& settin
     std::vector<Clip>().swap(clips);
     std::erase_if(pieces, [&](const VisibleArc& p) {
         const Circle& c = discs[p.disc].circle;
-        return !p.whole && c.r * (p.to - p.from) * kPi / 180 < settings.shortestArc * magnitude(c);
+        return !p.whole
+            && (p.to - p.from < settings.shortestDegrees
+                || c.r * (p.to - p.from) * kPi / 180 < settings.shortestArc * magnitude(c));
     });
-    // In reading order, so that the loops come out by their first circle.
-    std::sort(pieces.begin(), pieces.end(), [&](const VisibleArc& a, const VisibleArc& b) {
-        const std::size_t s = discs[a.disc].source, t = discs[b.disc].source;
-        return s != t ? s < t : a.from < b.from;
-    });
-    for (VisibleArc& p : pieces)
-        placeEnds(p, discs[p.disc].circle);
 
     const double size = std::max(highX - lowX, highY - lowY);
-    Chainer chainer(pieces, discs.size(), kLoopJoin * size);
+    Chainer chainer(pieces, discs, kLoopJoin * size);
     std::vector<std::size_t> next(pieces.size(), Chainer::kNone);
     for (std::size_t k = 0; k < pieces.size(); ++k)
         if (!pieces[k].whole)
             next[k] = chainer.next(k);
+    // The arcs are in reading order of their circles, each circle's in order around it: a loop
+    // begins at its first arc, so that the loops come out by their first circle.
     std::vector<bool> placed(pieces.size(), false);
     for (std::size_t k = 0; k < pieces.size(); ++k) {
         if (placed[k])

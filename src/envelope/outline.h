@@ -64,6 +64,8 @@ struct OutlineSettings {
     // A visible arc shorter than this fraction of the largest coordinate or radius of its
     // circle is left out.
     double shortestArc = kShortestOutlineArc;
+    // ... or of fewer degrees than this.
+    double shortestDegrees = kShortestOutlineDegrees;
 };
 
 // The outer envelope of the discs: circles with a radius that is not > 0, or not finite, take

@@ -2,11 +2,7 @@
 
 #include "exchange/envelope_section.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "io/format.h"
-#include "sotowa_limits.h"
 
 namespace exchange {
 
@@ -16,20 +12,26 @@ namespace {
 // flatness 1 and tilt 0, whose text never changes. Written field by field rather than by
 // putf: a lifted run writes these by the ten thousand, and parsing the format would cost it
 // nearly what the numbers do.
-void writeCircleRecord(io::Stream& out, const envelope::Entry& e, double y)
+void writeCircleRecord(io::Stream& out, const envelope::Circle& c, const envelope::Arc& arc, double y)
 {
     io::LineWriter line(out);
     const auto field = [&line](double v) { line.text(" ").fixed(v, 12); };
     line.text("ci");
-    field(e.circle.x);
+    field(c.x);
     field(y);
-    field(e.circle.r);
-    if (!e.arc.whole()) {
-        field(e.arc.start);
-        field(e.arc.end);
+    field(c.r);
+    if (!arc.whole()) {
+        field(arc.start);
+        field(arc.end);
         line.text(" 1.000000 0.000000");
     }
     line.text("\n");
+}
+
+// Without the copied circles beside it, the envelope is drawn apart from them.
+double shifted(double y, const Settings& settings)
+{
+    return settings.copyThrough ? y : y + settings.offset;
 }
 
 }  // namespace
@@ -44,8 +46,9 @@ void writeLineType(io::Stream& out, int type)
     io::putf(out, "lt%d \n", {type});
 }
 
-void writeEnvelope(io::Stream& out, std::span<const envelope::Entry> entries, const Attributes& attributes,
-                   const Settings& settings, TraceWriter& trace)
+namespace {
+
+void writeEnvelopePen(io::Stream& out, const Attributes& attributes, const Settings& settings)
 {
     if (settings.penOfFirstCircle) {
         writePen(out, attributes.firstCirclePenColour);
@@ -54,28 +57,37 @@ void writeEnvelope(io::Stream& out, std::span<const envelope::Entry> entries, co
         writePen(out, attributes.penColour.first);
         writeLineType(out, attributes.lineType.first);
     }
-    double largestRadius = 0;
-    for (const envelope::Entry& e : entries)
-        largestRadius = std::max(largestRadius, std::fabs(e.circle.r));
-    const double shortestArc = kShortestArc * largestRadius;
+}
+
+}  // namespace
+
+void writeEnvelope(io::Stream& out, std::span<const envelope::Entry> entries, const Attributes& attributes,
+                   const Settings& settings, TraceWriter& trace)
+{
+    writeEnvelopePen(out, attributes, settings);
+    const std::vector<envelope::Shown> shown = envelope::shownEntries(entries);
     const int count = static_cast<int>(entries.size());
     for (int k = 0; k < count; ++k) {
         const envelope::Entry& e = entries[k];
-        if (e.swallowed) {
+        if (shown[k] == envelope::Shown::Swallowed) {
             trace.swallowedEntryLeftOut(e);
             continue;
         }
-        // Without the copied circles beside it, the envelope is drawn apart from them.
-        const double y = settings.copyThrough ? e.circle.y : e.circle.y + settings.offset;
         if (!settings.copyThrough)
             trace.entryShifted(k, count);
-        if (e.empty)
-            continue;
-        if (e.arc.whole()
-            || (e.circle.r != 0
-                && std::fabs(e.circle.r) * (e.arc.end - e.arc.start) * envelope::kPi / 180 >= shortestArc))
-            writeCircleRecord(out, e, y);
+        if (shown[k] == envelope::Shown::Drawn)
+            writeCircleRecord(out, e.circle, e.arc, shifted(e.circle.y, settings));
     }
+}
+
+void writeOutline(io::Stream& out, const envelope::Outline& outline, const Attributes& attributes,
+                  const Settings& settings, TraceWriter& trace)
+{
+    trace.outlineFound(outline);
+    writeEnvelopePen(out, attributes, settings);
+    for (const envelope::Loop& loop : outline.loops)
+        for (const envelope::OutlineArc& a : loop.arcs)
+            writeCircleRecord(out, a.circle, a.arc, shifted(a.circle.y, settings));
 }
 
 }  // namespace exchange

@@ -25,10 +25,14 @@ bool RecordFilter::takeCircle(const char* fields, unsigned index, io::Stream& ou
     if (read != CircleRead::FullCircle)
         return true;
     trace_.circleArrived(index, circleRecords_, circle_);
-    if (envelope_.empty()) {
+    // The outline takes only discs: a circle of no positive radius stays as it was.
+    if (settings_.lifted && !(circle_.r > 0))
+        return true;
+    // The first circle is taken whatever the limits; the lifted run has no limit on pieces.
+    if (settings_.lifted ? circles_.empty() : envelope_.empty()) {
         attributes_.firstCirclePenColour = attributes_.penColour.current;
         attributes_.firstCircleLineType = attributes_.lineType.current;
-    } else if (envelope_.full()) {
+    } else if (!settings_.lifted && envelope_.full()) {
         io::putf(out, "h# %s(%d)\n", {kEnvelopeLimit, static_cast<int>(envelope_.entries().size())});
         leaveOut(Limit::Pieces);
         return true;
@@ -37,7 +41,10 @@ bool RecordFilter::takeCircle(const char* fields, unsigned index, io::Stream& ou
         leaveOut(Limit::CircleRecords);
         return true;
     }
-    envelope_.insert({circle_.x, circle_.y, circle_.r}, &trace_);
+    if (settings_.lifted)
+        circles_.push_back({circle_.x, circle_.y, circle_.r});
+    else
+        envelope_.insert({circle_.x, circle_.y, circle_.r}, &trace_);
     return false;
 }
 
@@ -98,7 +105,10 @@ void RecordFilter::filterRecords(io::Stream& in, io::Stream& out, unsigned limit
 
 void RecordFilter::writeEnvelope(io::Stream& out)
 {
-    exchange::writeEnvelope(out, envelope_.entries(), attributes_, settings_, trace_);
+    if (settings_.lifted)
+        exchange::writeOutline(out, envelope::outlineOf(circles_, settings_.outline), attributes_, settings_, trace_);
+    else
+        exchange::writeEnvelope(out, envelope_.entries(), attributes_, settings_, trace_);
 }
 
 void RecordFilter::writeAttributeTrailer(io::Stream& out) const

@@ -3,6 +3,9 @@
 // the envelope the moment it is read.
 #pragma once
 
+#include <cstddef>
+#include <vector>
+
 #include "envelope/envelope.h"
 #include "exchange/attributes.h"
 #include "exchange/record.h"
@@ -36,6 +39,8 @@ public:
 
     const Attributes& attributes() const { return attributes_; }
     const envelope::Envelope& envelope() const { return envelope_; }
+    // The full circles taken into the envelope so far, in either engine.
+    std::size_t circlesTaken() const { return circles_.size() + (settings_.lifted ? 0 : envelope_.entries().size()); }
     int circleRecords() const { return circleRecords_; }
     const LeftOut& leftOut() const { return leftOut_; }
 
@@ -50,6 +55,8 @@ private:
     int circleRecords_ = 0;  // "ci" records read, arcs included
     LeftOut leftOut_;
     envelope::Envelope envelope_;
+    // Lifted: every circle taken, in reading order, for the outline of them all at the end.
+    std::vector<envelope::Circle> circles_;
 };
 
 }  // namespace exchange

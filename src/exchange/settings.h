@@ -2,6 +2,7 @@
 #pragma once
 
 #include "envelope/envelope.h"
+#include "envelope/outline.h"
 #include "sotowa_limits.h"
 
 namespace exchange {
@@ -18,16 +19,20 @@ struct Settings {
     // at the start of the selection.
     bool penOfFirstCircle = false;
     int maxCircleRecords = kMaxCircleRecords;  // "ci" records, arcs included
+    // The table engine's limits, which a lifted run does not use.
     envelope::Limits limits;
+    // Lifted: the circles are gathered, and the outline of all of them at once is written,
+    // loop by loop, with no limit on the pieces.
+    bool lifted = false;
+    envelope::OutlineSettings outline;
 };
 
-// The lifted run of -nN: a count of at least 1 takes that many circle records and twice as
-// many stored entries; any other count takes every circle.
+// The lifted run of -nN: a count of at least 1 takes that many circle records, any other
+// count every circle.
 inline void liftLimits(Settings& settings, int n)
 {
-    settings.limits.lifted = true;
+    settings.lifted = true;
     settings.maxCircleRecords = n >= 1 ? n : kUnlimited;
-    settings.limits.maxEntries = n >= 1 && n <= kUnlimited / 2 ? 2 * n : kUnlimited;
 }
 
 }  // namespace exchange

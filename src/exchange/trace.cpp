@@ -75,14 +75,30 @@ void TraceWriter::entryShifted(int k, int entries)
         putf(result_, "#  SOTOWA_OUT  i(%d)  iCA(%d)\n", {k, entries});
 }
 
+void TraceWriter::outlineFound(const envelope::Outline& outline)
+{
+    for (const envelope::TouchingPair& t : outline.contacts)
+        putf(result_, "# %s\n", {t.exact ? kTangent : kTangentMaybe});
+    if (level() != 1 && level() != 2)
+        return;
+    io::Stream& out = level() == 1 ? result_ : console_;
+    int number = 0;
+    for (const envelope::Loop& loop : outline.loops)
+        putf(out, "# loop(%d) %s arcs(%d) first(%d) area(%.6f)\n",
+             {number++, loop.hole() ? "hole" : "outline", static_cast<int>(loop.arcs.size()),
+              static_cast<int>(loop.arcs.front().source), loop.area});
+}
+
 void TraceWriter::meeting(const envelope::MeetingNote& n)
 {
+    // The line shows the new circle's own slot, which at the first meeting of a pass holds
+    // nothing yet: its centre reads 0 there.
+    const double slotX = n.entry == 0 ? 0.0 : n.slotEntry.circle.x;
     if (level() == 1)
         putf(result_,
              "# ---------r01(%.0f) x(%.1f)---r02(%.0f) x(%.1f)---iii(%d)---iCA(%d)---CX0[iCA](%.2f) "
              "SK0[iCA](%.2f) --------\n",
-             {n.stored.r, n.stored.x, n.added.r, n.added.x, n.entry, n.slot, n.slotEntry.circle.x,
-              n.slotEntry.arc.start});
+             {n.stored.r, n.stored.x, n.added.r, n.added.x, n.entry, n.slot, slotX, n.slotEntry.arc.start});
     if (level() == 2)
         putf(console_, "# len(%.2f)  r01+r02(%.2f)\n", {n.distance, n.stored.r + n.added.r});
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "envelope/observer.h"
+#include "envelope/outline.h"
 #include "exchange/record.h"
 #include "exchange/settings.h"
 #include "io/stream.h"
@@ -30,9 +31,10 @@ public:
     void circleArrived(unsigned index, int circleRecords, const CircleFields& f);
     void swallowedEntryLeftOut(const envelope::Entry& e);
     void entryShifted(int k, int entries);
+    // The lifted outline, before it is written: a remark for every pair of circles that
+    // touch, at every level; at levels 1 and 2 a line for every loop.
+    void outlineFound(const envelope::Outline& outline);
 
-    // Every meeting is a line at levels 1 and 2.
-    bool wantsEveryMeeting() const override { return level() == 1 || level() == 2; }
     // At level 0 only the tangency remarks are written.
     bool wantsNotes() const override { return level() != 0; }
     void meeting(const envelope::MeetingNote& n) override;

@@ -154,10 +154,9 @@ std::vector<bool> takenOut(const std::vector<Line>& lines, unsigned records, con
         std::memcpy(rec.text.data(), first.data(), first.size());
         rec.text[first.size()] = '\0';
         rec.len = first.size();
-        // A full circle taken is stored: the table grows by its entry at least.
-        const std::size_t stored = filter.envelope().entries().size();
+        const std::size_t before = filter.circlesTaken();
         filter.dispatch(rec, lines[k].record, nowhere);
-        taken[k] = filter.envelope().entries().size() > stored;
+        taken[k] = filter.circlesTaken() > before;
     }
     return taken;
 }

@@ -183,7 +183,8 @@ double circleOffset(double x0, double y0, double r0, double x1, double y1, doubl
 
 class Checker {
 public:
-    Checker(const std::vector<Circle>& circles, const UnionBoundary& boundary, const FilterResult& result)
+    Checker(const std::vector<Circle>& circles, const UnionBoundary& boundary, const FilterResult& result,
+            double relative)
         : circles_(circles),
           boundary_(boundary),
           result_(result)
@@ -191,8 +192,8 @@ public:
         double magnitude = 1;
         for (const Circle& c : circles)
             magnitude = std::max({magnitude, std::abs(c.x), std::abs(c.y), std::abs(c.r)});
-        tolerance_ = 1e-6 * magnitude;
-        tinyCurve_ = 1e-12 * magnitude;
+        tolerance_ = relative * magnitude;
+        tinyCurve_ = std::min(1e-12, relative) * magnitude;
         v_.tolerance = tolerance_;
         v_.records = result.records.size();
         v_.boundaryArcs = boundary.arcs.size();
@@ -447,16 +448,17 @@ private:
 
 }  // namespace
 
-Verdict checkEnvelope(const std::vector<Circle>& circles, const UnionBoundary& boundary, const FilterResult& result)
+Verdict checkEnvelope(const std::vector<Circle>& circles, const UnionBoundary& boundary, const FilterResult& result,
+                      double relative)
 {
-    return Checker(circles, boundary, result).run();
+    return Checker(circles, boundary, result, relative).run();
 }
 
-Verdict checkEnvelope(const std::vector<Circle>& circles, const FilterResult& result)
+Verdict checkEnvelope(const std::vector<Circle>& circles, const FilterResult& result, double relative)
 {
     if (result.limited)
-        return checkEnvelope(circles, UnionBoundary{}, result);
-    return checkEnvelope(circles, unionBoundary(circles), result);
+        return checkEnvelope(circles, UnionBoundary{}, result, relative);
+    return checkEnvelope(circles, unionBoundary(circles), result, relative);
 }
 
 const char* checkName(Verdict::Check c)

@@ -1,7 +1,7 @@
 // envelope_check.h - holds the envelope records of a filter result to the exact boundary
 // of the union of the input discs.
 //
-// Every measure is in drawing units and has the tolerance 1e-6·M, M the largest |x|, |y|
+// Every measure is in drawing units and has the tolerance 1e-6·M (or less, as asked), M the largest |x|, |y|
 // or |r| of the input circles (at least 1): that is what the drawing can show of a
 // circle written with double numbers. A record belongs to the input circles whose
 // centre and radius lie within the tolerance of its numbers. The checks:
@@ -37,8 +37,10 @@ struct Verdict {
     std::size_t records = 0, boundaryArcs = 0;
 };
 
-Verdict checkEnvelope(const std::vector<Circle>& circles, const UnionBoundary& boundary, const FilterResult& result);
-Verdict checkEnvelope(const std::vector<Circle>& circles, const FilterResult& result);
+// The tolerance is relative times M; 1e-6 unless a family asks for less.
+Verdict checkEnvelope(const std::vector<Circle>& circles, const UnionBoundary& boundary, const FilterResult& result,
+                      double relative = 1e-6);
+Verdict checkEnvelope(const std::vector<Circle>& circles, const FilterResult& result, double relative = 1e-6);
 
 // The verdict on one line, and the first fault on a second one.
 std::string report(const Verdict& v);

@@ -169,7 +169,7 @@ TEST_P(ExactFamily, EnvelopeIsTheBoundaryOfTheExactUnion)
             keep(c.id, c.exchange, after);
             continue;
         }
-        const exact::Verdict v = exact::checkEnvelope(c.circles, exact::readResult(after));
+        const exact::Verdict v = exact::checkEnvelope(c.circles, exact::readResult(after), family.tolerance);
         tally.add(c, v);
         if (v.outcome == exact::Verdict::Outcome::fail)
             keep(c.id, c.exchange, after);

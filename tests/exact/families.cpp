@@ -664,6 +664,114 @@ void tangentChain(std::size_t n, Random& rnd, Selection& s)
     }
 }
 
+// ---- piles: many circles on top of each other, for runs without the limits
+
+struct PileRow {
+    enum class Kind {
+        identical,          // a few circles, each pasted many times
+        concentricGrowing,  // one centre, radii in reading order growing, shrinking or shuffled
+        concentricShrinking,
+        concentricShuffled,
+        nearCopies,       // one circle, its copies moved and grown by delta of the radius
+        throughOnePoint,  // every circle through one point, of equal or of varied radii
+        tinyBox,          // centres in a box of delta of the radius
+        plate,            // a plate of fixed size with ever more holes
+        tangentGrid,      // a square grid of circles touching exactly in decimal
+        tinyOnHuge,       // tiny circles crossing and touching a huge one at site coordinates
+    } kind;
+    int count;
+    double delta = 0;
+    bool equalRadii = false;
+};
+
+void pile(const PileRow& row, Random& rnd, Selection& s)
+{
+    using K = PileRow::Kind;
+    const double x = rnd.uniform(-1000, 1000), y = rnd.uniform(-1000, 1000), r = rnd.uniform(5, 50);
+    switch (row.kind) {
+    case K::identical:
+        for (int k = 0; k < row.count; ++k) {
+            const int which = static_cast<int>(rnd.between(0, 2));
+            s.circle(x + which * 0.7 * r, y, r * (1 + 0.25 * which), "%.6f");
+        }
+        break;
+    case K::concentricGrowing:
+    case K::concentricShrinking:
+    case K::concentricShuffled:
+        for (int k = 0; k < row.count; ++k) {
+            const int step = row.kind == K::concentricShrinking ? row.count - k : k + 1;
+            s.circle(x, y, r * step / row.count, "%.17g");
+        }
+        // One circle across the pile, so that it is cut too.
+        s.circle(x + r, y, 0.3 * r, "%.17g");
+        if (row.kind == K::concentricShuffled)
+            s.shuffle(rnd);
+        break;
+    case K::nearCopies:
+        for (int k = 0; k < row.count; ++k) {
+            const double t = rnd.angle(), d = row.delta * r * rnd.uniform(), dr = row.delta * r * rnd.uniform(-1, 1);
+            s.circle(x + d * std::cos(t), y + d * std::sin(t), r + dr, "%.17g");
+        }
+        break;
+    case K::throughOnePoint: {
+        const long long px = rnd.between(-50000, 50000), py = rnd.between(-50000, 50000);
+        // Equal radii: a radius that every direction's denominator divides, 5·5·13·17·29 units.
+        const long long common = 160225;
+        std::vector<Direction> lines;
+        for (const Direction& d : directions())
+            if (std::none_of(lines.begin(), lines.end(),
+                             [&](const Direction& e) { return e.a == -d.a && e.b == -d.b; }))
+                lines.push_back(d);
+        rnd.shuffle(lines);
+        for (int k = 0; k < row.count && k < static_cast<int>(lines.size()); ++k) {
+            const Direction& d = lines[static_cast<std::size_t>(k)];
+            const long long m = row.equalRadii ? common / d.c : multipleWithin(rnd, d.c, 2000, 200000);
+            s.circle(px + m * d.a, py + m * d.b, m * d.c, decimal(2));
+        }
+        s.shuffle(rnd);
+        break;
+    }
+    case K::tinyBox:
+        for (int k = 0; k < row.count; ++k)
+            s.circle(x + row.delta * r * rnd.uniform(), y + row.delta * r * rnd.uniform(), r * rnd.uniform(0.9, 1.1),
+                     "%.17g");
+        break;
+    case K::plate:
+        perforatedPlate(static_cast<std::size_t>(row.count), PlateAt::first, rnd, s);
+        break;
+    case K::tangentGrid: {
+        const long long pitch = 2 * rnd.between(20, 80), ox = rnd.between(-200000, 200000),
+                        oy = rnd.between(-200000, 200000);
+        for (int k = 0; k < row.count; ++k)
+            s.circle(ox + (k % 12) * pitch, oy + (k / 12) * pitch, pitch / 2, decimal(3));
+        s.shuffle(rnd);
+        break;
+    }
+    case K::tinyOnHuge: {
+        // At site coordinates: 1e-14 of the largest number is about a tenth of a tiny radius.
+        const double R = rnd.uniform(1e5, 1e6), cx = 1e7 + rnd.uniform(0, 1e6), cy = 1e7 + rnd.uniform(0, 1e6);
+        s.circle(cx, cy, R, "%.17g");
+        for (int k = 0; k < row.count; ++k) {
+            const double tiny = row.delta * rnd.uniform(0.5, 1), t = rnd.angle();
+            const double offsets[] = {-0.5, 0.5, 0, -3, 3};
+            const double d = R + offsets[rnd.between(0, 4)] * tiny;
+            s.circle(cx + d * std::cos(t), cy + d * std::sin(t), tiny, "%.17g");
+        }
+        s.shuffle(rnd);
+        break;
+    }
+    }
+}
+
+template <typename Row>
+Family pileFamily(std::string name, int cases, std::vector<Row> rows, void (*generate)(const Row&, Random&, Selection&),
+                  double tolerance = 1e-6)
+{
+    Family f = family<Row>(std::move(name), cases, std::move(rows), generate, {"-n0"});
+    f.tolerance = tolerance;
+    return f;
+}
+
 struct LargeRow {
     std::size_t n;
     int variant;  // what the family's generator makes of it, see largeCase
@@ -836,6 +944,32 @@ const std::vector<Family>& families()
                             {false, 4, 3, 0.55, decimal(2)},
                             {true, 3, 5, 0.99, decimal(3)}},
                            lattice),
+        pileFamily<PileRow>("pile-identical", 30, {{PileRow::Kind::identical, 60}, {PileRow::Kind::identical, 300}},
+                            pile),
+        pileFamily<PileRow>("pile-concentric", 60,
+                            {{PileRow::Kind::concentricGrowing, 100},
+                             {PileRow::Kind::concentricShrinking, 100},
+                             {PileRow::Kind::concentricShuffled, 100}},
+                            pile),
+        pileFamily<PileRow>("pile-near-copies", 60,
+                            {{PileRow::Kind::nearCopies, 12, 1e-15},
+                             {PileRow::Kind::nearCopies, 12, 1e-12},
+                             {PileRow::Kind::nearCopies, 20, 1e-9},
+                             {PileRow::Kind::nearCopies, 20, 1e-8}},
+                            pile),
+        pileFamily<PileRow>("pile-through-one-point", 60,
+                            {{PileRow::Kind::throughOnePoint, 22, 0, true},
+                             {PileRow::Kind::throughOnePoint, 10, 0, true},
+                             {PileRow::Kind::throughOnePoint, 22, 0, false},
+                             {PileRow::Kind::throughOnePoint, 12, 0, false}},
+                            pile),
+        pileFamily<PileRow>("pile-tiny-box", 60,
+                            {{PileRow::Kind::tinyBox, 20, 1e-6}, {PileRow::Kind::tinyBox, 30, 1e-3}}, pile),
+        pileFamily<PileRow>("pile-plate", 20, {{PileRow::Kind::plate, 300}, {PileRow::Kind::plate, 1000}}, pile),
+        pileFamily<PileRow>("pile-tangent-grid", 20,
+                            {{PileRow::Kind::tangentGrid, 144}, {PileRow::Kind::tangentGrid, 60}}, pile),
+        pileFamily<PileRow>("pile-tiny-on-huge", 60,
+                            {{PileRow::Kind::tinyOnHuge, 5, 1e-6}, {PileRow::Kind::tinyOnHuge, 20, 1e-5}}, pile, 1e-14),
         largeFamily("random", 30, 2),
         largeFamily("hex", 30, 3),
         largeFamily("plate", 30, 3),

@@ -26,6 +26,7 @@ struct Family {
     std::string name;
     std::vector<std::string> filterArgs;  // besides the defaults, e.g. "-n0" to lift the limits
     int cases = 0;                        // cases of a normal run
+    double tolerance = 1e-6;              // of the largest number of a set, see envelope_check.h
     std::function<Case(std::size_t index)> make;
 };
 

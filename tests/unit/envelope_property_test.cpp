@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "envelope/envelope.h"
+#include "envelope/outline.h"
 
 namespace {
 
@@ -81,9 +83,9 @@ std::string fault(const std::vector<Circle>& cs, std::span<const Entry> entries)
     return "";
 }
 
-// Random selections of 2 to 1 + most circles; returns how many were checked, that is not cut
-// off by the limits.
-int checkRandomSelections(envelope::Limits limits, int most)
+// Random selections of 2 to 1 + most circles, each handed to the engine, which answers its
+// entries, or none where its limits cut the selection off; returns how many were checked.
+template <class Engine> int checkRandomSelections(Engine engine, int most)
 {
     int checked = 0;
     for (unsigned seed = 1; seed <= 400; ++seed) {
@@ -92,17 +94,14 @@ int checkRandomSelections(envelope::Limits limits, int most)
         const int n = 2 + static_cast<int>(gen() % static_cast<unsigned>(most));
         std::vector<Circle> cs;
         std::string list;
-        envelope::Envelope e(limits);
-        bool refused = false;
         for (int k = 0; k < n; ++k) {
             // Coordinates on a 1/8 grid make tangent and equal circles turn up too.
             const Circle c{std::round(pos(gen) * 8) / 8, std::round(pos(gen) * 8) / 8, std::round(rad(gen) * 8) / 8};
             cs.push_back(c);
             list += " (" + std::to_string(c.x) + ", " + std::to_string(c.y) + ", " + std::to_string(c.r) + ")";
-            refused = !e.insert(c) || refused;
         }
-        if (!refused) {  // a selection cut off by the limits has no exact outline
-            EXPECT_EQ(fault(cs, e.entries()), "") << "seed " << seed << ":" << list;
+        if (const std::optional<std::vector<Entry>> entries = engine(cs)) {
+            EXPECT_EQ(fault(cs, *entries), "") << "seed " << seed << ":" << list;
             ++checked;
         }
     }
@@ -112,12 +111,26 @@ int checkRandomSelections(envelope::Limits limits, int most)
 TEST(EnvelopeProperty, RandomSelectionsGetTheirExactOutline)
 {
     // The seeds are fixed: a drop here means the limits began to refuse the selections.
-    EXPECT_GT(checkRandomSelections({}, 14), 300);
+    const auto table = [](const std::vector<Circle>& cs) -> std::optional<std::vector<Entry>> {
+        envelope::Envelope e;
+        for (const Circle& c : cs)
+            if (!e.insert(c))
+                return std::nullopt;  // a selection cut off by the limits has no exact outline
+        return std::vector<Entry>(e.entries().begin(), e.entries().end());
+    };
+    EXPECT_GT(checkRandomSelections(table, 14), 300);
 }
 
-TEST(EnvelopeProperty, LiftedRandomSelectionsPastTheDefaultLimitsGetTheirExactOutline)
+TEST(EnvelopeProperty, TheOutlineOfRandomSelectionsPastTheDefaultLimitsIsExact)
 {
-    EXPECT_EQ(checkRandomSelections({kUnlimited, true, true}, 40), 400);
+    const auto outline = [](const std::vector<Circle>& cs) -> std::optional<std::vector<Entry>> {
+        std::vector<Entry> entries;
+        for (const envelope::Loop& loop : envelope::outlineOf(cs).loops)
+            for (const envelope::OutlineArc& a : loop.arcs)
+                entries.push_back({a.circle, a.arc});
+        return entries;
+    };
+    EXPECT_EQ(checkRandomSelections(outline, 40), 400);
 }
 
 }  // namespace

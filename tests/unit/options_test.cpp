@@ -67,33 +67,34 @@ TEST_F(OptionTest, ACountBehindNLiftsTheLimits)
     struct LimitCase {
         std::vector<const char*> args;
         bool lifted;
-        int circleRecords, entries;
+        int circleRecords;
     };
     const int all = kUnlimited;
     const LimitCase cases[] = {
-        {{}, false, 15, 30},
-        {{"-n"}, false, 15, 30},
-        {{"-n5"}, true, 5, 10},
-        {{"-N5"}, true, 5, 10},
-        {{"/n5"}, true, 5, 10},
-        {{"-n15"}, true, 15, 30},
-        {{"-n1"}, true, 1, 2},
-        {{"-n0"}, true, all, all},
-        {{"-n-3"}, true, all, all},
-        {{"-nx"}, true, all, all},
-        {{"-n 7"}, true, 7, 14},
-        {{"-n1200000000"}, true, 1200000000, all},
-        {{"-n99999999999"}, true, all, all},
-        {{"-n5", "-n"}, true, 5, 10},
-        {{"-n0", "-n7"}, true, 7, 14},
+        {{}, false, 15},
+        {{"-n"}, false, 15},
+        {{"-n5"}, true, 5},
+        {{"-N5"}, true, 5},
+        {{"/n5"}, true, 5},
+        {{"-n15"}, true, 15},
+        {{"-n1"}, true, 1},
+        {{"-n0"}, true, all},
+        {{"-n-3"}, true, all},
+        {{"-nx"}, true, all},
+        {{"-n 7"}, true, 7},
+        {{"-n1200000000"}, true, 1200000000},
+        {{"-n99999999999"}, true, all},
+        {{"-n5", "-n"}, true, 5},
+        {{"-n0", "-n7"}, true, 7},
     };
     int id = 0;
     for (const LimitCase& c : cases) {
         ++id;
         EXPECT_EQ(read(c.args), "") << "case " << id;
-        EXPECT_EQ(settings.limits.lifted, c.lifted) << "case " << id;
+        EXPECT_EQ(settings.lifted, c.lifted) << "case " << id;
         EXPECT_EQ(settings.maxCircleRecords, c.circleRecords) << "case " << id;
-        EXPECT_EQ(settings.limits.maxEntries, c.entries) << "case " << id;
+        // The table engine's limit stays as it is: the lifted run does not use it.
+        EXPECT_EQ(settings.limits.maxEntries, 30) << "case " << id;
     }
 }
 

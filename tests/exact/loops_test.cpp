@@ -1,0 +1,84 @@
+// loops_test.cpp - the outline's loops on every family run without the limits: each arc in
+// exactly one loop, each loop closed, and the signed areas of the loops summing to the area
+// of the exact union (taken from its boundary arcs).
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <set>
+#include <tuple>
+
+#include "envelope/outline.h"
+#include "exact_union.h"
+#include "families.h"
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+
+// The integral of (x dy - y dx) / 2 counter-clockwise along the arc of the circle from start
+// over length (radians), about the point (ox, oy).
+double areaAlong(double x, double y, double r, double start, double length, double ox, double oy)
+{
+    const double end = start + length, cx = x - ox, cy = y - oy;
+    return (cx * r * (std::sin(end) - std::sin(start)) - cy * r * (std::cos(end) - std::cos(start)) + r * r * length)
+        / 2;
+}
+
+TEST(OutlineLoops, AreClosedCoverEveryArcOnceAndEncloseTheExactUnion)
+{
+    int checked = 0;
+    for (const exact::Family& family : exact::families()) {
+        if (std::find(family.filterArgs.begin(), family.filterArgs.end(), "-n0") == family.filterArgs.end())
+            continue;
+        for (int k = 0; k < std::min(family.cases, 10); ++k) {
+            const exact::Case c = family.make(static_cast<std::size_t>(k));
+            std::vector<envelope::Circle> circles;
+            double lowX = HUGE_VAL, highX = -HUGE_VAL, lowY = HUGE_VAL, highY = -HUGE_VAL;
+            for (const exact::Circle& e : c.circles) {
+                circles.push_back({e.x, e.y, e.r});
+                if (e.r > 0) {
+                    lowX = std::min(lowX, e.x - e.r);
+                    highX = std::max(highX, e.x + e.r);
+                    lowY = std::min(lowY, e.y - e.r);
+                    highY = std::max(highY, e.y + e.r);
+                }
+            }
+            const envelope::Outline outline = envelope::outlineOf(circles);
+            const double size = std::max(highX - lowX, highY - lowY), ox = lowX, oy = lowY;
+            ASSERT_EQ(outline.openEnds, 0u) << c.id;
+            std::set<std::tuple<std::size_t, double, double>> seen;
+            double area = 0;
+            for (const envelope::Loop& loop : outline.loops) {
+                for (std::size_t j = 0; j < loop.arcs.size(); ++j) {
+                    const envelope::OutlineArc& a = loop.arcs[j];
+                    ASSERT_TRUE(seen.insert({a.source, a.arc.start, a.arc.end}).second) << c.id << ": an arc twice";
+                    const double from = a.arc.whole() ? 0 : a.arc.start * kPi / 180;
+                    const double length = a.arc.whole() ? 2 * kPi : (a.arc.end - a.arc.start) * kPi / 180;
+                    area += areaAlong(a.circle.x, a.circle.y, a.circle.r, from, length, ox, oy);
+                    if (loop.arcs.size() == 1)
+                        continue;
+                    const envelope::OutlineArc& b = loop.arcs[(j + 1) % loop.arcs.size()];
+                    const double e = a.arc.end * kPi / 180, s = b.arc.start * kPi / 180;
+                    const double gap
+                        = std::hypot(a.circle.x + a.circle.r * std::cos(e) - b.circle.x - b.circle.r * std::cos(s),
+                                     a.circle.y + a.circle.r * std::sin(e) - b.circle.y - b.circle.r * std::sin(s));
+                    ASSERT_LE(gap, 1e-9 * size) << c.id << ": a loop open after arc " << j;
+                }
+            }
+            const exact::UnionBoundary exactBoundary = exact::unionBoundary(c.circles);
+            double exactArea = 0;
+            for (const exact::BoundaryArc& a : exactBoundary.arcs) {
+                const exact::Circle& e = c.circles[a.circle];
+                exactArea += areaAlong(e.x, e.y, e.r, a.start, a.length, ox, oy);
+            }
+            EXPECT_NEAR(area, exactArea, 1e-9 * size * size) << c.id;
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 0);
+}
+
+}  // namespace
