@@ -36,7 +36,12 @@ std::string realText(double v)
     return s;
 }
 
-EntityWriter::EntityWriter(io::Stream& out, EntityStyle style) : out_(out), style_(std::move(style)), next_(style_.firstHandle) {}
+EntityWriter::EntityWriter(io::Stream& out, EntityStyle style)
+    : out_(out),
+      style_(std::move(style)),
+      next_(style_.firstHandle)
+{
+}
 
 void EntityWriter::flush()
 {

@@ -14,8 +14,8 @@ namespace dxf {
 struct EntityStyle {
     std::string layer = "0";
     const char* lineEnd = "\n";
-    bool handles = false;          // R13 and later
-    std::string owner;             // the model space's block record; empty: none written
+    bool handles = false;           // R13 and later
+    std::string owner;              // the model space's block record; empty: none written
     std::uint64_t firstHandle = 1;  // of the first new entity
 };
 

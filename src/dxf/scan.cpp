@@ -44,8 +44,8 @@ struct CircleGroups {
 // Groups whose value is the handle of an object: its own (5, 105) or a reference to one.
 bool isHandleGroup(int code)
 {
-    return code == 5 || code == 105 || (code >= 320 && code <= 369) || (code >= 390 && code <= 399)
-        || code == 480 || code == 481 || code == 1005;
+    return code == 5 || code == 105 || (code >= 320 && code <= 369) || (code >= 390 && code <= 399) || code == 480
+        || code == 481 || code == 1005;
 }
 
 // "AC1009" and before are R12 and older, without handles; R13 (AC1012) brought them.
@@ -66,7 +66,10 @@ bool versionHasHandles(std::string_view version)
 class Walk {
 public:
     Walk(io::Stream& in, const Selection& selection, Scan& scan, Fault& fault)
-        : lines_(in), selection_(selection), scan_(scan), fault_(fault)
+        : lines_(in),
+          selection_(selection),
+          scan_(scan),
+          fault_(fault)
     {
     }
 
@@ -114,8 +117,8 @@ bool Walk::nextPair(Pair& p, bool& atEnd)
     if (code.cut || !readGroupCode(code.text, p.code)) {
         if (code.number == 1)
             return fail(1, "not a DXF file: it does not begin with a group code");
-        return fail(code.number, "the group code \"" + std::string(trimmed(code.text.substr(0, 40)))
-                                     + "\" is no integer");
+        return fail(code.number,
+                    "the group code \"" + std::string(trimmed(code.text.substr(0, 40))) + "\" is no integer");
     }
     if (!lines_.next(p.value))
         return fail(code.number, "the file ends after group code " + std::to_string(p.code) + ", before its value");
@@ -133,8 +136,9 @@ bool Walk::readCoordinate(const Pair& p, double& into)
     case NumberRead::NoNumber:
         break;
     }
-    return fail(p.value.number, "the CIRCLE's group " + std::to_string(p.code) + " \""
-                                    + std::string(trimmed(p.value.text.substr(0, 40))) + "\" is no number");
+    return fail(p.value.number,
+                "the CIRCLE's group " + std::to_string(p.code) + " \""
+                    + std::string(trimmed(p.value.text.substr(0, 40))) + "\" is no number");
 }
 
 bool Walk::circleGroup(const Pair& p)
@@ -294,19 +298,20 @@ bool Walk::run()
         if (p.code == 0 && value == "EOF")
             break;
         if (p.code != 0 || value != "SECTION")
-            return fail(p.line, "group " + std::to_string(p.code) + " \"" + std::string(value.substr(0, 40))
-                                    + "\" stands outside any section");
+            return fail(p.line,
+                        "group " + std::to_string(p.code) + " \"" + std::string(value.substr(0, 40))
+                            + "\" stands outside any section");
         const long long sectionLine = p.line;
         if (!nextPair(p, atEnd))
             return atEnd ? fail(sectionLine, "the file ends without its EOF") : false;
         if (p.code != 2)
             return fail(sectionLine, "a SECTION without its name (group 2)");
         sectionName_ = std::string(trimmed(p.value.text));
-        section_ = sectionName_ == "HEADER"     ? Section::Header
-                 : sectionName_ == "TABLES"   ? Section::Tables
-                 : sectionName_ == "BLOCKS"   ? Section::Blocks
-                 : sectionName_ == "ENTITIES" ? Section::Entities
-                                              : Section::Other;
+        section_ = sectionName_ == "HEADER" ? Section::Header
+            : sectionName_ == "TABLES"      ? Section::Tables
+            : sectionName_ == "BLOCKS"      ? Section::Blocks
+            : sectionName_ == "ENTITIES"    ? Section::Entities
+                                            : Section::Other;
         entityType_.clear();
     }
     scan_.lineEnd = lines_.lineEnd() != nullptr ? lines_.lineEnd() : "\n";

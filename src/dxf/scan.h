@@ -40,13 +40,13 @@ struct Scan {
     std::vector<envelope::Circle> circles;  // taken, grown, in reading order
     std::vector<Edit> edits;
     KeptCircles kept;
-    std::string layer = "0";    // of the first circle taken
+    std::string layer = "0";     // of the first circle taken
     const char* lineEnd = "\n";  // of the file's first line: the new lines end so too
     // R13 and later: every entity has a handle and an owner, and the file a $HANDSEED.
     bool handles = false;
-    std::string owner;               // the handle of the model space's block record
+    std::string owner;                  // the handle of the model space's block record
     std::uint64_t firstFreeHandle = 1;  // above every handle in use and not below $HANDSEED
-    std::uint64_t size = 0;          // the bytes of the input
+    std::uint64_t size = 0;             // the bytes of the input
 };
 
 // Where the input is at fault: the line and what is wrong there.

@@ -11,7 +11,7 @@ struct Run {
     io::Stream console;  // standard output, attached by the caller
     io::Stream errors;   // standard error, attached by the caller
     io::Stream input;
-    io::Stream output;   // the temporary file beside the output
+    io::Stream output;  // the temporary file beside the output
 };
 
 // The whole run; every failure writes its message on errors and comes back as the status:

@@ -82,9 +82,9 @@ std::vector<std::string> plateArcs()
     arcs.push_back("CIRCLE HOLES");
     return arcs;
 }
-const std::vector<std::string> kPlateLoops = {"INSERT 0", "LWPOLYLINE HOLES closed 6 -242.489135",
-                                              "LWPOLYLINE HOLES closed 9 2884.5404",
-                                              "LWPOLYLINE HOLES closed 2 50.2654825"};
+const std::vector<std::string> kPlateLoops
+    = {"INSERT 0", "LWPOLYLINE HOLES closed 6 -242.489135", "LWPOLYLINE HOLES closed 9 2884.5404",
+       "LWPOLYLINE HOLES closed 2 50.2654825"};
 
 std::vector<std::string> asR12(std::vector<std::string> loops)
 {
@@ -105,21 +105,23 @@ std::vector<std::string> plateCircles(std::vector<std::string> behind, const cha
     return all;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, ReadByEzdxf,
-    testing::Values(ReadCase{"plate-r12.dxf", {}, plateArcs()}, ReadCase{"plate-r2000.dxf", {}, plateArcs()},
-                    ReadCase{"plate-r2000-crlf.dxf", {}, plateArcs()}, ReadCase{"plate-r2018.dxf", {}, plateArcs()},
-                    ReadCase{"plate-r2018.dxf", {"--polylines"}, kPlateLoops},
-                    ReadCase{"plate-r12.dxf", {"--polylines"}, asR12(kPlateLoops)},
-                    ReadCase{"plate-r2000.dxf",
-                             {"--polylines", "--layer", "PADS", "--to-layer", "CUT"},
-                             plateCircles({"LWPOLYLINE CUT closed 2 50.2654825"}, nullptr)},
-                    ReadCase{"plate-r2000.dxf",
-                             {"--polylines", "--keep", "--grow", "1"},
-                             plateCircles({"LWPOLYLINE HOLES closed 6 -181.838882", "LWPOLYLINE HOLES closed 9 3121.22601",
-                                           "LWPOLYLINE HOLES closed 2 78.5398163"},
-                                          "CIRCLE PADS")}),
-    [](const testing::TestParamInfo<ReadCase>& info) { return std::to_string(info.index); });
+INSTANTIATE_TEST_SUITE_P(Files, ReadByEzdxf,
+                         testing::Values(ReadCase{"plate-r12.dxf", {}, plateArcs()},
+                                         ReadCase{"plate-r2000.dxf", {}, plateArcs()},
+                                         ReadCase{"plate-r2000-crlf.dxf", {}, plateArcs()},
+                                         ReadCase{"plate-r2018.dxf", {}, plateArcs()},
+                                         ReadCase{"plate-r2018.dxf", {"--polylines"}, kPlateLoops},
+                                         ReadCase{"plate-r12.dxf", {"--polylines"}, asR12(kPlateLoops)},
+                                         ReadCase{"plate-r2000.dxf",
+                                                  {"--polylines", "--layer", "PADS", "--to-layer", "CUT"},
+                                                  plateCircles({"LWPOLYLINE CUT closed 2 50.2654825"}, nullptr)},
+                                         ReadCase{"plate-r2000.dxf",
+                                                  {"--polylines", "--keep", "--grow", "1"},
+                                                  plateCircles({"LWPOLYLINE HOLES closed 6 -181.838882",
+                                                                "LWPOLYLINE HOLES closed 9 3121.22601",
+                                                                "LWPOLYLINE HOLES closed 2 78.5398163"},
+                                                               "CIRCLE PADS")}),
+                         [](const testing::TestParamInfo<ReadCase>& info) { return std::to_string(info.index); });
 
 // Black ink on white, as LibreCAD prints in monochrome.
 struct Picture {
@@ -138,8 +140,9 @@ struct Picture {
 // LibreCAD's print of the file, fitted to the page within margins of 20 mm, and its PNG at 50 pixels an inch.
 std::string drawByLibreCad(const e2e::TempDir& dir, const std::string& file, Picture& p)
 {
-    const e2e::Outcome print = e2e::runCommand(
-        dir.path(), {"env", "QT_QPA_PLATFORM=offscreen", "timeout", "120", "librecad", "dxf2pdf", "-a", "-m", "-f", "20,20,20,20", file});
+    const e2e::Outcome print = e2e::runCommand(dir.path(),
+                                               {"env", "QT_QPA_PLATFORM=offscreen", "timeout", "120", "librecad",
+                                                "dxf2pdf", "-a", "-m", "-f", "20,20,20,20", file});
     if (print.status == 127)
         return "skip";
     const std::string pdf = file.substr(0, file.rfind('.')) + ".pdf";
@@ -175,8 +178,8 @@ TEST_P(DrawnByLibreCad, TheOutlineWhereItBelongsAndNothingInTheHole)
         ring.push_back({20 * std::cos(k * M_PI / 3), 20 * std::sin(k * M_PI / 3), 12});
     e2e::TempDir dir;
     const std::string option = GetParam();
-    makeOutput(dir, e2e::circlesDxf(ring, "AC1015"), option.empty() ? std::vector<std::string>{}
-                                                                     : std::vector<std::string>{option});
+    makeOutput(dir, e2e::circlesDxf(ring, "AC1015"),
+               option.empty() ? std::vector<std::string>{} : std::vector<std::string>{option});
     Picture p;
     const std::string error = drawByLibreCad(dir, "out.dxf", p);
     if (error == "skip")

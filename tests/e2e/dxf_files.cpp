@@ -111,9 +111,8 @@ std::string exactReal(double v)
 std::string circlesDxf(const std::vector<DxfCircle>& circles, const char* version, const char* lineEnd)
 {
     std::string s;
-    const auto group = [&](const char* code, const std::string& value) {
-        s += std::string(code) + lineEnd + value + lineEnd;
-    };
+    const auto group
+        = [&](const char* code, const std::string& value) { s += std::string(code) + lineEnd + value + lineEnd; };
     if (version != nullptr) {
         group("  0", "SECTION");
         group("  2", "HEADER");

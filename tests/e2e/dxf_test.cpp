@@ -167,7 +167,8 @@ INSTANTIATE_TEST_SUITE_P(
                     KeepCase{"plate-r2000.dxf", {}, {"HOLES", "PADS"}, "HOLES", true},
                     KeepCase{"plate-r2000-crlf.dxf", {}, {"HOLES", "PADS"}, "HOLES", true},
                     KeepCase{"plate-r2018.dxf", {}, {"HOLES", "PADS"}, "HOLES", true},
-                    KeepCase{"plate-r2018.dxf", {"--layer", "pads", "--to-layer", "OUTLINE"}, {"PADS"}, "OUTLINE", true},
+                    KeepCase{
+                        "plate-r2018.dxf", {"--layer", "pads", "--to-layer", "OUTLINE"}, {"PADS"}, "OUTLINE", true},
                     KeepCase{"plate-r2000.dxf", {"--keep", "--grow=1.5"}, {}, "HOLES", true},
                     KeepCase{"plate-r12.dxf", {"--layer=HOLES", "--grow", "0"}, {"HOLES"}, "HOLES", false}),
     [](const testing::TestParamInfo<KeepCase>& info) { return std::to_string(info.index); });
@@ -192,8 +193,9 @@ TEST(Dxf, CountsTheCirclesItCannotTakeAndKeepsThem)
     input = inf + input.substr(input.rfind("  0\nENDSEC"));
     const Ran r = runOn(input, {});
     ASSERT_EQ(r.outcome.status, 0) << r.outcome.err;
-    EXPECT_EQ(r.outcome.err, "sotowa-dxf: in.dxf: kept 3 circles as they were: 3 not finite or beyond 1e15 or below "
-                             "a radius of 5e-13\n");
+    EXPECT_EQ(r.outcome.err,
+              "sotowa-dxf: in.dxf: kept 3 circles as they were: 3 not finite or beyond 1e15 or below "
+              "a radius of 5e-13\n");
     std::size_t kept = 0, whole = 0;
     for (const e2e::Entity& e : e2e::entitiesOf(r.output)) {
         kept += e.type == "CIRCLE" && e.find(40)->value != "1.0";
@@ -214,7 +216,8 @@ TEST(Dxf, RefusesBadInputNamingTheLineAndLeavesTheOutputAsItWas)
     const std::string good = e2e::circlesDxf({{0, 0, 1}, {1, 0, 1}});
     const std::string noRadius = "  0\nSECTION\n  2\nENTITIES\n  0\nCIRCLE\n 10\n1\n 20\n2\n  0\nENDSEC\n  0\nEOF\n";
     const BadCase cases[] = {
-        {"binary", std::string("AutoCAD Binary DXF\r\n\x1a\0", 22) + "\x00\x01", "1: a binary DXF: only DXF as text is read"},
+        {"binary", std::string("AutoCAD Binary DXF\r\n\x1a\0", 22) + "\x00\x01",
+         "1: a binary DXF: only DXF as text is read"},
         {"empty", "", "1: not a DXF file: it is empty"},
         {"no DXF", "hello\nworld\n", "1: not a DXF file: it does not begin with a group code"},
         {"no section", "  0\nLINE\n  0\nEOF\n", "1: not a DXF file: it does not begin with a SECTION"},
@@ -223,11 +226,13 @@ TEST(Dxf, RefusesBadInputNamingTheLineAndLeavesTheOutputAsItWas)
         {"no radius", noRadius, "5: a CIRCLE without its radius (group 40)"},
         {"no centre", "  0\nSECTION\n  2\nENTITIES\n  0\nCIRCLE\n 40\n1\n  0\nENDSEC\n  0\nEOF\n",
          "5: a CIRCLE without its centre (groups 10 and 20)"},
-        {"radius no number", "  0\nSECTION\n  2\nENTITIES\n  0\nCIRCLE\n 10\n0\n 20\n0\n 40\n1x\n  0\nENDSEC\n  0\nEOF\n",
+        {"radius no number",
+         "  0\nSECTION\n  2\nENTITIES\n  0\nCIRCLE\n 10\n0\n 20\n0\n 40\n1x\n  0\nENDSEC\n  0\nEOF\n",
          "12: the CIRCLE's group 40 \"1x\" is no number"},
         {"code no integer", "  0\nSECTION\n  2\nENTITIES\n 1o\nCIRCLE\n  0\nENDSEC\n  0\nEOF\n",
          "5: the group code \"1o\" is no integer"},
-        {"no ENDSEC", "  0\nSECTION\n  2\nENTITIES\n  0\nEOF\n", "5: the section ENTITIES has no ENDSEC before this EOF"},
+        {"no ENDSEC", "  0\nSECTION\n  2\nENTITIES\n  0\nEOF\n",
+         "5: the section ENTITIES has no ENDSEC before this EOF"},
     };
     for (const BadCase& c : cases)
         for (const bool outputThere : {false, true}) {
@@ -257,7 +262,8 @@ TEST(Dxf, AFileItCannotReadOrWriteFailsWithStatusOneAndLeavesNoTemporaryFile)
     EXPECT_EQ(overDirectory.err.rfind("sotowa-dxf: cannot replace out.dxf", 0), 0u) << overDirectory.err;
     const e2e::Outcome noDirectory = e2e::runCommand(dir.path(), e2e::dxfCommand({"in.dxf", "no/out.dxf"}));
     EXPECT_EQ(noDirectory.status, 1);
-    EXPECT_EQ(noDirectory.err.rfind("sotowa-dxf: cannot create no/out.dxf.sotowa-dxf-partial", 0), 0u) << noDirectory.err;
+    EXPECT_EQ(noDirectory.err.rfind("sotowa-dxf: cannot create no/out.dxf.sotowa-dxf-partial", 0), 0u)
+        << noDirectory.err;
     EXPECT_EQ(e2e::listNames(dir.path()), (std::vector<std::string>{"in.dxf", "out.dxf"}));
 }
 
@@ -292,13 +298,16 @@ TEST(Dxf, WrongArgumentsGetTheUsageWithStatusTwo)
 
 TEST(Dxf, AnswersHelpAndVersionWhereverTheyStand)
 {
-    for (const auto& args : {std::vector<std::string>{"--help"}, {"in.dxf", "--help", "--grow=-1"},
-                             {"--version"}, {"--keep", "--version", "--help"}}) {
+    for (const auto& args : {std::vector<std::string>{"--help"},
+                             {"in.dxf", "--help", "--grow=-1"},
+                             {"--version"},
+                             {"--keep", "--version", "--help"}}) {
         e2e::TempDir dir;
         const e2e::Outcome r = e2e::runCommand(dir.path(), e2e::dxfCommand(args));
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(r.err, "");
-        const bool version = std::find(args.begin(), args.end(), "--version") < std::find(args.begin(), args.end(), "--help");
+        const bool version
+            = std::find(args.begin(), args.end(), "--version") < std::find(args.begin(), args.end(), "--help");
         if (version)
             EXPECT_EQ(r.out, "sotowa-dxf " SOTOWA_VERSION "\n");
         else
