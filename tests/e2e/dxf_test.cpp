@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "dxf_files.h"
@@ -313,6 +314,33 @@ TEST(Dxf, AnswersHelpAndVersionWhereverTheyStand)
         else
             EXPECT_EQ(r.out.rfind("Usage: sotowa-dxf", 0), 0u) << r.out;
         EXPECT_TRUE(e2e::listNames(dir.path()).empty());
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Lines longer than the tool reads at once, one of them with its CR and LF on either side of
+// a read's end: kept to the byte, and the circles behind them still found.
+TEST(Dxf, KeepsLinesLongerThanOneReadAndFindsWhatFollowsThem)
+{
+    for (const char* lineEnd : {"\r\n", "\n"}) {
+        // The comment's line end begins at the last byte of the first read of 65536 bytes.
+        const std::string comment = "999" + std::string(lineEnd) + std::string(65535 - 3 - std::strlen(lineEnd), 'x')
+            + lineEnd + "999" + lineEnd + std::string(200000, 'y') + lineEnd;
+        const std::string input = comment + e2e::circlesDxf({{0, 0, 1}, {1, 0, 1}}, "AC1009", lineEnd);
+        const Ran r = runOn(input, {});
+        ASSERT_EQ(r.outcome.status, 0) << r.outcome.err;
+        EXPECT_EQ(r.output.substr(0, comment.size()), comment);
+        std::size_t arcs = 0, circles = 0;
+        for (const e2e::Entity& e : e2e::entitiesOf(r.output)) {
+            arcs += e.type == "ARC";
+            circles += e.type == "CIRCLE";
+            EXPECT_EQ(e.groups.front().codeLine, std::string("  0") + lineEnd) << "a line end not the file's";
+        }
+        EXPECT_EQ(arcs, 2u);
+        EXPECT_EQ(circles, 0u);
     }
 }
 
