@@ -46,7 +46,7 @@ constexpr char kUsage[]
       "  --grow D         grow every circle taken by D >= 0 drawing units first: the clearance\n"
       "                   outline at distance D\n"
       "  --keep           keep the circles taken, and add the envelope beside them\n"
-      "  --help           this text      --version   the version\n"
+      "  --help, -?, /?   this text      --version   the version\n"
       "\n"
       "Exit status: 0 done; 1 INPUT is no readable DXF, or a file cannot be read or written (OUTPUT\n"
       "is then left as it was); 2 wrong arguments.\n";
@@ -87,16 +87,18 @@ int usageError(Run& run, const std::string& message)
     return 2;
 }
 
-// The answer to --help or --version, wherever it stands: the first one asked is answered.
+// The answer to --help (or -?, /?) or --version, wherever it stands, as the filter answers
+// them: the first one asked is answered.
 std::optional<int> answerQuestion(Run& run, int argc, char* argv[])
 {
     for (int k = 1; k < argc; ++k) {
         const std::string_view arg = argv[k];
         if (arg == "--")
             break;
-        if (arg != "--help" && arg != "--version")
+        const bool usage = arg == "--help" || arg == "-?" || arg == "/?";
+        if (!usage && arg != "--version")
             continue;
-        const std::string text = arg == "--help" ? std::string(kUsage) : "sotowa-dxf " SOTOWA_VERSION "\n";
+        const std::string text = usage ? std::string(kUsage) : "sotowa-dxf " SOTOWA_VERSION "\n";
         run.console.putBytes(text.data(), text.size());
         if (run.console.close())
             return 0;

@@ -301,14 +301,15 @@ TEST(Dxf, AnswersHelpAndVersionWhereverTheyStand)
 {
     for (const auto& args : {std::vector<std::string>{"--help"},
                              {"in.dxf", "--help", "--grow=-1"},
+                             {"-?"},
+                             {"/?", "--version"},
                              {"--version"},
                              {"--keep", "--version", "--help"}}) {
         e2e::TempDir dir;
         const e2e::Outcome r = e2e::runCommand(dir.path(), e2e::dxfCommand(args));
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(r.err, "");
-        const bool version
-            = std::find(args.begin(), args.end(), "--version") < std::find(args.begin(), args.end(), "--help");
+        const bool version = args.front() == "--version" || args.front() == "--keep";
         if (version)
             EXPECT_EQ(r.out, "sotowa-dxf " SOTOWA_VERSION "\n");
         else
