@@ -24,8 +24,13 @@ void PrintTo(const Family& f, std::ostream* os)
 
 namespace {
 
-// Cases of each family in each form: every run is a process of its own.
+// Cases of each family in each form: every run is a process of its own. A sanitizer build,
+// several times slower, is there to find faults in the code: it runs a few.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr std::size_t kCasesPerFamily = 3;
+#else
 constexpr std::size_t kCasesPerFamily = 12;
+#endif
 
 constexpr double kPi = 3.141592653589793;
 
