@@ -16,6 +16,9 @@
 #ifndef SOTOWA_DXF_FIXTURES
 #define SOTOWA_DXF_FIXTURES "tests/e2e/dxf"
 #endif
+#ifndef SOTOWA_EXAMPLES_DIR
+#define SOTOWA_EXAMPLES_DIR "examples"
+#endif
 #ifndef SOTOWA_VERSION
 #define SOTOWA_VERSION "?"
 #endif
@@ -343,6 +346,19 @@ TEST(Dxf, KeepsLinesLongerThanOneReadAndFindsWhatFollowsThem)
         EXPECT_EQ(arcs, 2u);
         EXPECT_EQ(circles, 0u);
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Dxf, TheExampleLeavesItsRecordedResult)
+{
+    const std::string dir = std::string(SOTOWA_EXAMPLES_DIR) + "/dxf/";
+    const Ran r = runOn(e2e::readFile(dir + "plate.dxf"), {});
+    EXPECT_EQ(r.outcome.status, 0);
+    EXPECT_EQ(r.outcome.err, "sotowa-dxf: in.dxf: kept 1 circle as it was: 1 in blocks\n");
+    EXPECT_TRUE(r.output == e2e::readFile(dir + "plate-envelope.dxf")) << "the result differs from the recorded one";
 }
 
 }  // namespace
