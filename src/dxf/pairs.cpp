@@ -37,8 +37,8 @@ bool LineReader::next(Line& line)
         line.textEnd = line.begin + n - pair;
         line.end = line.begin + n + 1;
         line.text = std::string_view(start, n - pair);
-        if (line.text.size() > kLineKept) {
-            line.text = line.text.substr(0, kLineKept);
+        if (line.text.size() > kDxfLineKept) {
+            line.text = line.text.substr(0, kDxfLineKept);
             line.cut = true;
         }
         pos_ += n + 1;
@@ -54,8 +54,8 @@ bool LineReader::next(Line& line)
         const std::size_t left = len_ - pos_;
         const void* lf = std::memchr(p, '\n', left);
         const std::size_t n = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - p) : left;
-        if (kept_.size() < kLineKept + 1)
-            kept_.append(p, std::min(n, kLineKept + 1 - kept_.size()));
+        if (kept_.size() < kDxfLineKept + 1)
+            kept_.append(p, std::min(n, kDxfLineKept + 1 - kept_.size()));
         if (n > 0)
             lastByte = p[n - 1];
         length += n;
@@ -76,8 +76,8 @@ bool LineReader::next(Line& line)
     line.end = line.begin + length + ended;
     if (pair && kept_.size() == length)
         kept_.pop_back();
-    line.cut = length - pair > kLineKept;
-    line.text = std::string_view(kept_).substr(0, std::min<std::size_t>(kept_.size(), kLineKept));
+    line.cut = length - pair > kDxfLineKept;
+    line.text = std::string_view(kept_).substr(0, std::min<std::size_t>(kept_.size(), kDxfLineKept));
     return true;
 }
 

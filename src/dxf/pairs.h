@@ -9,13 +9,12 @@
 #include <string_view>
 
 #include "io/stream.h"
+#include "sotowa_limits.h"
 
 namespace dxf {
 
 // One line of the file: its place, and its text without the line end (LF, or CR LF). Only
-// the first kLineKept bytes of the text are kept: no value that the tool reads is longer, and
-// a longer line (a text of some other entity, say) is copied from the file, never held.
-inline constexpr std::size_t kLineKept = 4096;
+// the first kDxfLineKept bytes of the text are kept (see sotowa_limits.h).
 
 struct Line {
     std::uint64_t begin = 0;    // offset of its first byte
@@ -23,7 +22,7 @@ struct Line {
     std::uint64_t end = 0;      // offset of the next line
     long long number = 0;       // counted from 1
     std::string_view text;      // valid until the next line is read
-    bool cut = false;           // longer than kLineKept: text holds its head only
+    bool cut = false;           // longer than kDxfLineKept: text holds its head only
 };
 
 // Reads the lines of a stream as they are, with no translation of line ends.

@@ -167,7 +167,12 @@ std::string drawByLibreCad(const e2e::TempDir& dir, const std::string& file, Pic
     return "";
 }
 
-class DrawnByLibreCad : public testing::TestWithParam<const char*> {};
+struct DrawCase {
+    const char* version;  // of the input: R12 gets ARC and POLYLINE, R2000 ARC and LWPOLYLINE
+    const char* option;
+};
+
+class DrawnByLibreCad : public testing::TestWithParam<DrawCase> {};
 
 // A ring of six circles around a hole. The envelope is the whole drawing, so the box of the
 // ink is the box of the envelope, and a point of the drawing has its place in the picture.
@@ -177,8 +182,8 @@ TEST_P(DrawnByLibreCad, TheOutlineWhereItBelongsAndNothingInTheHole)
     for (int k = 0; k < 6; ++k)
         ring.push_back({20 * std::cos(k * M_PI / 3), 20 * std::sin(k * M_PI / 3), 12});
     e2e::TempDir dir;
-    const std::string option = GetParam();
-    makeOutput(dir, e2e::circlesDxf(ring, "AC1015"),
+    const std::string option = GetParam().option;
+    makeOutput(dir, e2e::circlesDxf(ring, GetParam().version),
                option.empty() ? std::vector<std::string>{} : std::vector<std::string>{option});
     Picture p;
     const std::string error = drawByLibreCad(dir, "out.dxf", p);
@@ -206,9 +211,11 @@ TEST_P(DrawnByLibreCad, TheOutlineWhereItBelongsAndNothingInTheHole)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Forms, DrawnByLibreCad, testing::Values("", "--polylines"),
-                         [](const testing::TestParamInfo<const char*>& info) {
-                             return std::string(info.index == 0 ? "Arcs" : "Polylines");
+INSTANTIATE_TEST_SUITE_P(Forms, DrawnByLibreCad,
+                         testing::Values(DrawCase{"AC1015", ""}, DrawCase{"AC1015", "--polylines"},
+                                         DrawCase{"AC1009", ""}, DrawCase{"AC1009", "--polylines"}),
+                         [](const testing::TestParamInfo<DrawCase>& info) {
+                             return std::string(info.param.version) + (*info.param.option ? "Polylines" : "Arcs");
                          });
 
 }  // namespace
