@@ -13,19 +13,9 @@
 #include <vector>
 
 #include "dxf/tool.h"
+#include "private_directory.h"
 
 namespace {
-
-void makePrivateDirectory()
-{
-    // tmpfs where there is one: every run forces its result to the disk.
-    const char* base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : (getenv("TMPDIR") ? getenv("TMPDIR") : "/tmp");
-    std::string pattern = std::string(base) + "/sotowa-dxf-fuzz-XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr || chdir(pattern.c_str()) != 0) {
-        std::perror("sotowa-dxf fuzz: private directory");
-        std::abort();
-    }
-}
 
 bool exists(const char* name)
 {
@@ -37,7 +27,7 @@ bool exists(const char* name)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static const bool ready = (makePrivateDirectory(), true);
+    static const bool ready = (enterPrivateDirectory("sotowa-dxf-fuzz"), true);
     (void)ready;
     if (size < 1)
         return 0;
