@@ -22,23 +22,13 @@
 #include <string_view>
 #include <vector>
 
+#include "private_directory.h"
 #include "run/context.h"
 
 namespace {
 
 // Odd options beside the chosen switches; each is an argument as a host might pass it.
 constexpr char kExtraOptions[][8] = {"", "-a", "-a-3.5", "-a1e308", "-anan", "/H6", "-x", "-c"};
-
-void makePrivateDirectory()
-{
-    // tmpfs where there is one: the level-0 run forces its result to the disk.
-    const char* base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : (getenv("TMPDIR") ? getenv("TMPDIR") : "/tmp");
-    std::string pattern = std::string(base) + "/sotowa-fuzz-XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr || chdir(pattern.c_str()) != 0) {
-        std::perror("sotowa fuzz: private directory");
-        std::abort();
-    }
-}
 
 void writeExchangeFile(const std::uint8_t* data, std::size_t size)
 {
@@ -222,7 +212,7 @@ void checkPromise(const std::string& input, int status, int traceLevel, bool cop
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    makePrivateDirectory();
+    enterPrivateDirectory("sotowa-fuzz");
     return 0;
 }
 

@@ -118,3 +118,8 @@ inline constexpr double kShortestArc = 1e-9;
 
 // Size of each stream's own buffer; any size works, this one keeps system calls rare.
 inline constexpr std::size_t kStreamBuffer = 1 << 16;
+
+// sotowa-dxf holds no more than this many bytes of a DXF line: no value that it reads (a
+// number, a handle, a layer or section name) is longer, and a longer line, a text of another
+// entity say, is copied from the file as it was, so memory does not grow with it.
+inline constexpr std::size_t kDxfLineKept = 4096;

@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string>
 #include <thread>
 #endif
 
@@ -222,6 +223,11 @@ bool DirectoryLock::syncEntries()
     return true;
 }
 
+bool syncDirectoryOf(const char*)
+{
+    return true;
+}
+
 DirectoryLock::~DirectoryLock()
 {
     if (held_)
@@ -366,6 +372,17 @@ DirectoryLock::~DirectoryLock()
 {
     if (fd_ >= 0)
         close(fd_);
+}
+
+bool syncDirectoryOf(const char* path)
+{
+    const char* slash = std::strrchr(path, '/');
+    std::string directory = slash == nullptr ? "." : slash == path ? "/" : std::string(path, slash);
+    const int fd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = fsync(fd) == 0;
+    return close(fd) == 0 && synced;
 }
 #endif
 

@@ -39,6 +39,10 @@ bool isRegularFile(const char* name);
 // the bytes; one that cannot be opened for writing is refused and left as it is.
 int openOwnFile(const char* name);
 
+// Forces the entries of the directory that holds path to the disk, so that a file renamed
+// there survives a power cut (POSIX; Windows writes the rename through itself).
+bool syncDirectoryOf(const char* path);
+
 // One run at a time in the current directory: an advisory lock that the system lets go of
 // when the process ends, however it ends, and that leaves no file behind.
 class DirectoryLock {

@@ -347,4 +347,23 @@ void Stream::put(const char* text)
     put(text, std::strlen(text));
 }
 
+std::size_t Stream::readBytes(char* into, std::size_t n)
+{
+    if (pos_ == len_ && !refill())
+        return 0;
+    const std::size_t k = std::min(n, len_ - pos_);
+    std::memcpy(into, buf_.get() + pos_, k);
+    pos_ += k;
+    return k;
+}
+
+void Stream::putBytes(const char* bytes, std::size_t n)
+{
+    if (fd_ < 0 || !writing_)
+        return;
+    putRaw(bytes, n);
+    if (console_)
+        flush();
+}
+
 }  // namespace io

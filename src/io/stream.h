@@ -83,6 +83,12 @@ public:
     void put(const char* bytes, std::size_t n);
     void put(const char* text);
 
+    // Bytes as they are, for files whose line ends are their own (a DXF keeps LF or CR LF
+    // as it came): no translation either way. readBytes returns how many it read, 0 at the
+    // end or on a read error (which the stream remembers).
+    std::size_t readBytes(char* into, std::size_t n);
+    void putBytes(const char* bytes, std::size_t n);
+
 private:
     bool open(const char* name, bool writing, Faults* faults);
     void reset(int fd, bool writing, bool console, Faults* faults);

@@ -55,7 +55,7 @@ TEST_P(Example, LeavesItsRecordedResult)
     EXPECT_EQ(e2e::visible(it->second), e2e::visible(expected)) << "example " << name << ": ROV_TEMP.TXT";
 }
 
-INSTANTIATE_TEST_SUITE_P(Bundled, Example, testing::ValuesIn(e2e::listNames(SOTOWA_EXAMPLES_DIR)),
+INSTANTIATE_TEST_SUITE_P(Bundled, Example, testing::ValuesIn(e2e::exchangeExamples(SOTOWA_EXAMPLES_DIR)),
                          [](const testing::TestParamInfo<std::string>& info) { return info.param; });
 
 }  // namespace

@@ -93,6 +93,16 @@ std::vector<std::string> listNames(const std::string& dir)
     return names;
 }
 
+std::vector<std::string> exchangeExamples(const std::string& dir)
+{
+    std::vector<std::string> names = listNames(dir);
+    std::erase_if(names, [&](const std::string& name) {
+        struct stat st;
+        return stat((dir + "/" + name + "/ROV_TEMP.TXT").c_str(), &st) != 0;
+    });
+    return names;
+}
+
 std::map<std::string, std::string> snapshot(const std::string& dir)
 {
     std::map<std::string, std::string> files;

@@ -38,6 +38,9 @@ std::string readFile(const std::string& path);
 void writeFile(const std::string& path, const std::string& bytes);
 // The names in a directory that do not begin with a dot, sorted.
 std::vector<std::string> listNames(const std::string& dir);
+// The examples of the exchange file: the directories under dir that hold a ROV_TEMP.TXT
+// (examples/dxf holds a DXF drawing instead), sorted.
+std::vector<std::string> exchangeExamples(const std::string& dir);
 // Every regular file of a directory, by name, with its bytes; a directory shows as "<dir>"
 // and a symbolic link as "<link to TARGET>" (it is not followed).
 std::map<std::string, std::string> snapshot(const std::string& dir);

@@ -759,7 +759,7 @@ std::size_t countLines(const std::string& bytes, const std::string& prefix, std:
 
 TEST(Examples, AreDrawnWithTheirEnvelopes)
 {
-    const std::vector<std::string> names = e2e::listNames(SOTOWA_EXAMPLES_DIR);
+    const std::vector<std::string> names = e2e::exchangeExamples(SOTOWA_EXAMPLES_DIR);
     ASSERT_FALSE(names.empty());
     for (const std::string& name : names) {
         const std::string dir = std::string(SOTOWA_EXAMPLES_DIR) + "/" + name;

@@ -48,7 +48,7 @@ std::vector<Input> recordedInputs()
             in.files[f] = e2e::readFile(dir + "/before/" + f);
         inputs.push_back(in);
     }
-    for (const std::string& name : e2e::listNames(SOTOWA_EXAMPLES_DIR)) {
+    for (const std::string& name : e2e::exchangeExamples(SOTOWA_EXAMPLES_DIR)) {
         const std::string file = std::string(SOTOWA_EXAMPLES_DIR) + "/" + name + "/ROV_TEMP.TXT";
         inputs.push_back({"example-" + name, {{"ROV_TEMP.TXT", e2e::readFile(file)}}, {}});
     }

@@ -1,0 +1,63 @@
+// fuzz_dxf.cpp - libFuzzer target over the whole of sotowa-dxf: the first byte of an input
+// chooses the options, the rest is the DXF. Each input is one complete run in a private
+// directory. It holds the promise, not only the absence of crashes: a run that fails leaves
+// no output and no temporary file, and a run that succeeds leaves the output alone.
+
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "dxf/tool.h"
+#include "private_directory.h"
+
+namespace {
+
+bool exists(const char* name)
+{
+    struct stat st;
+    return stat(name, &st) == 0;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    static const bool ready = (enterPrivateDirectory("sotowa-dxf-fuzz"), true);
+    (void)ready;
+    if (size < 1)
+        return 0;
+    const std::uint8_t choice = data[0];
+    std::FILE* f = std::fopen("in.dxf", "wb");
+    if (f == nullptr || std::fwrite(data + 1, 1, size - 1, f) != size - 1 || std::fclose(f) != 0)
+        std::abort();
+    (void)std::remove("out.dxf");
+
+    std::vector<std::string> args = {"sotowa-dxf"};
+    if (choice & 1)
+        args.push_back("--polylines");
+    if (choice & 2)
+        args.push_back("--keep");
+    if (choice & 4)
+        args.insert(args.end(), {"--layer", "0"});
+    if (choice & 8)
+        args.insert(args.end(), {"--grow", "0.5"});
+    args.insert(args.end(), {"in.dxf", "out.dxf"});
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+
+    dxf::Run run;
+    run.errors.attachConsole(stderr);
+    run.console.attachConsole(stdout);
+    const int status = dxf::runTool(run, static_cast<int>(argv.size()), argv.data());
+    if (status != 0 && status != 1)
+        std::abort();
+    if ((status == 0) != exists("out.dxf") || exists("out.dxf.sotowa-dxf-partial"))
+        std::abort();
+    return 0;
+}

@@ -1,0 +1,21 @@
+// tool.h - sotowa-dxf: the full circles of a DXF's model space replaced by the envelope of
+// their discs, everything else kept byte for byte. main owns the run and hands it down.
+#pragma once
+
+#include "io/stream.h"
+
+namespace dxf {
+
+struct Run {
+    io::Faults faults;   // test hook; a normal run leaves it as it is
+    io::Stream console;  // standard output, attached by the caller
+    io::Stream errors;   // standard error, attached by the caller
+    io::Stream input;
+    io::Stream output;  // the temporary file beside the output
+};
+
+// The whole run; every failure writes its message on errors and comes back as the status:
+// 0 done, 1 the input is at fault or a file cannot be read or written, 2 wrong arguments.
+int runTool(Run& run, int argc, char* argv[]);
+
+}  // namespace dxf

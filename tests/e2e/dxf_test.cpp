@@ -1,0 +1,364 @@
+// dxf_test.cpp - sotowa-dxf run as a user runs it, in a fresh directory: what it keeps of a
+// drawing byte for byte, the entities and handles it adds, its options, and how it refuses
+// bad input and wrong arguments without touching the output.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "dxf_files.h"
+#include "harness.h"
+
+#ifndef SOTOWA_DXF_FIXTURES
+#define SOTOWA_DXF_FIXTURES "tests/e2e/dxf"
+#endif
+#ifndef SOTOWA_EXAMPLES_DIR
+#define SOTOWA_EXAMPLES_DIR "examples"
+#endif
+#ifndef SOTOWA_VERSION
+#define SOTOWA_VERSION "?"
+#endif
+
+namespace {
+
+std::string fixture(const std::string& name)
+{
+    return e2e::readFile(std::string(SOTOWA_DXF_FIXTURES) + "/" + name);
+}
+
+struct Ran {
+    e2e::Outcome outcome;
+    std::string output;
+    std::vector<std::string> names;  // left in the directory
+};
+
+Ran runOn(const std::string& input, const std::vector<std::string>& options)
+{
+    e2e::TempDir dir;
+    e2e::writeFile(dir.file("in.dxf"), input);
+    std::vector<std::string> args = options;
+    args.push_back("in.dxf");
+    args.push_back("out.dxf");
+    Ran r{e2e::runCommand(dir.path(), e2e::dxfCommand(args)), e2e::readFile(dir.file("out.dxf")), {}};
+    r.names = e2e::listNames(dir.path());
+    return r;
+}
+
+std::uint64_t hex(const std::string& s)
+{
+    std::uint64_t v = 0;
+    std::from_chars(s.data(), s.data() + s.size(), v, 16);
+    return v;
+}
+
+bool isHandleCode(int code)
+{
+    return code == 5 || code == 105 || (code >= 320 && code <= 369);
+}
+
+struct KeepCase {
+    const char* fixture;
+    std::vector<std::string> options;
+    std::vector<std::string> takenLayers;  // of the circles that must be gone
+    const char* newLayer;
+    bool handles;
+};
+
+void PrintTo(const KeepCase& c, std::ostream* os)
+{
+    *os << c.fixture;
+    for (const std::string& o : c.options)
+        *os << " " << o;
+}
+
+class Keeps : public testing::TestWithParam<KeepCase> {};
+
+// The output is the input with the model space's circles taken out, $HANDSEED raised and the
+// new entities in front of the ENTITIES section's end: every other group as it was, to the
+// byte, line ends included.
+TEST_P(Keeps, EveryOtherByteAndAddsTheEnvelopeAtTheEndOfTheEntities)
+{
+    const KeepCase& c = GetParam();
+    const std::string input = fixture(c.fixture);
+    const Ran r = runOn(input, c.options);
+    ASSERT_EQ(r.outcome.status, 0) << r.outcome.err;
+    const bool keep = std::find(c.options.begin(), c.options.end(), "--keep") != c.options.end();
+
+    // The input's groups, taken circles removed, the output's new entities and $HANDSEED
+    // put where they must stand.
+    const std::vector<e2e::Group> in = e2e::readGroups(input), out = e2e::readGroups(r.output);
+    std::vector<e2e::Group> expected;
+    std::string section;
+    std::uint64_t largestHandle = 0;
+    bool skipping = false, seedNext = false;
+    std::size_t taken = 0;
+    std::size_t o = 0;  // where the output stands
+    for (std::size_t k = 0; k < in.size(); ++k) {
+        const e2e::Group& g = in[k];
+        if (isHandleCode(g.code))
+            largestHandle = std::max(largestHandle, hex(g.value));
+        if (k > 0 && in[k - 1].code == 0 && in[k - 1].value == "SECTION")
+            section = g.value;
+        if (g.code == 0)
+            skipping = false;
+        const bool paper = [&] {
+            for (std::size_t j = k + 1; j < in.size() && in[j].code != 0; ++j)
+                if (in[j].code == 67 && in[j].value == "1")
+                    return true;
+            return false;
+        }();
+        if (section == "ENTITIES" && g.code == 0 && g.value == "CIRCLE" && !keep && !paper) {
+            std::string layer;
+            for (std::size_t j = k + 1; j < in.size() && in[j].code != 0; ++j)
+                if (in[j].code == 8)
+                    layer = in[j].value;
+            skipping = std::find(c.takenLayers.begin(), c.takenLayers.end(), layer) != c.takenLayers.end();
+            taken += skipping;
+        }
+        if (section == "ENTITIES" && g.code == 0 && g.value == "ENDSEC") {
+            // The new entities stand in the output from here up to its ENDSEC.
+            while (o < out.size() && !(out[o].code == 0 && out[o].value == "ENDSEC"))
+                expected.push_back(out[o++]);
+            section.clear();
+        }
+        if (skipping)
+            continue;
+        e2e::Group kept = g;
+        if (seedNext && g.code == 5 && c.handles && expected.size() < out.size())
+            kept.valueLine = out[expected.size()].valueLine;
+        seedNext = g.code == 9 && g.value == "$HANDSEED";
+        expected.push_back(kept);
+        o = expected.size();
+    }
+    EXPECT_EQ(e2e::visible(r.output), e2e::visible(e2e::joined(expected)));
+
+    // The new entities, behind the input's entities that stay: ARC and CIRCLE on the
+    // expected layer, with fresh handles in a file that has handles, and none in one that
+    // has not.
+    const std::vector<e2e::Entity> before = e2e::entitiesOf(input), after = e2e::entitiesOf(r.output);
+    ASSERT_GT(after.size(), before.size() - taken);
+    const std::size_t added = after.size() - (before.size() - taken);
+    std::uint64_t seed = 0;
+    for (std::size_t k = 0; k + 1 < out.size(); ++k)
+        if (out[k].code == 9 && out[k].value == "$HANDSEED")
+            seed = hex(out[k + 1].value);
+    for (std::size_t k = after.size() - added; k < after.size(); ++k) {
+        const e2e::Entity& e = after[k];
+        EXPECT_TRUE(e.type == "ARC" || e.type == "CIRCLE") << e.type;
+        ASSERT_NE(e.find(8), nullptr);
+        EXPECT_EQ(e.find(8)->value, c.newLayer);
+        const e2e::Group* handle = e.find(5);
+        if (!c.handles) {
+            EXPECT_EQ(handle, nullptr) << "an R12 entity with a handle";
+            continue;
+        }
+        ASSERT_NE(handle, nullptr) << "a new entity without a handle";
+        EXPECT_GT(hex(handle->value), largestHandle) << "a handle in use already";
+        EXPECT_LT(hex(handle->value), seed) << "$HANDSEED is not past the new handles";
+        ASSERT_NE(e.find(330), nullptr);
+        EXPECT_EQ(e.find(330)->value, before.front().find(330)->value) << "the owner is not the model space";
+    }
+    EXPECT_EQ(r.names, (std::vector<std::string>{"in.dxf", "out.dxf"})) << "a temporary file is left";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Drawings, Keeps,
+    testing::Values(KeepCase{"plate-r12.dxf", {}, {"HOLES", "PADS"}, "HOLES", false},
+                    KeepCase{"plate-r2000.dxf", {}, {"HOLES", "PADS"}, "HOLES", true},
+                    KeepCase{"plate-r2000-crlf.dxf", {}, {"HOLES", "PADS"}, "HOLES", true},
+                    KeepCase{"plate-r2018.dxf", {}, {"HOLES", "PADS"}, "HOLES", true},
+                    KeepCase{
+                        "plate-r2018.dxf", {"--layer", "pads", "--to-layer", "OUTLINE"}, {"PADS"}, "OUTLINE", true},
+                    KeepCase{"plate-r2000.dxf", {"--keep", "--grow=1.5"}, {}, "HOLES", true},
+                    KeepCase{"plate-r12.dxf", {"--layer=HOLES", "--grow", "0"}, {"HOLES"}, "HOLES", false}),
+    [](const testing::TestParamInfo<KeepCase>& info) { return std::to_string(info.index); });
+
+TEST(Dxf, RewritesItsInputInPlaceWhenBothNamesAreOne)
+{
+    e2e::TempDir dir;
+    const std::string input = fixture("plate-r2000.dxf");
+    e2e::writeFile(dir.file("a.dxf"), input);
+    const e2e::Outcome beside = e2e::runCommand(dir.path(), e2e::dxfCommand({"a.dxf", "b.dxf"}));
+    const e2e::Outcome inPlace = e2e::runCommand(dir.path(), e2e::dxfCommand({"a.dxf", "a.dxf"}));
+    ASSERT_EQ(beside.status, 0) << beside.err;
+    ASSERT_EQ(inPlace.status, 0) << inPlace.err;
+    EXPECT_EQ(e2e::readFile(dir.file("a.dxf")), e2e::readFile(dir.file("b.dxf")));
+    EXPECT_EQ(e2e::listNames(dir.path()), (std::vector<std::string>{"a.dxf", "b.dxf"}));
+}
+
+TEST(Dxf, CountsTheCirclesItCannotTakeAndKeepsThem)
+{
+    std::string input = e2e::circlesDxf({{0, 0, 1}, {1e16, 0, 1}, {0, 0, 1e-14}, {3, 0, 1}});
+    const std::string inf = input.substr(0, input.rfind("  0\nENDSEC")) + "  0\nCIRCLE\n 10\ninf\n 20\n0\n 40\n1\n";
+    input = inf + input.substr(input.rfind("  0\nENDSEC"));
+    const Ran r = runOn(input, {});
+    ASSERT_EQ(r.outcome.status, 0) << r.outcome.err;
+    EXPECT_EQ(r.outcome.err,
+              "sotowa-dxf: in.dxf: kept 3 circles as they were: 3 not finite or beyond 1e15 or below "
+              "a radius of 5e-13\n");
+    std::size_t kept = 0, whole = 0;
+    for (const e2e::Entity& e : e2e::entitiesOf(r.output)) {
+        kept += e.type == "CIRCLE" && e.find(40)->value != "1.0";
+        whole += e.type == "CIRCLE" && e.find(40)->value == "1.0";
+    }
+    EXPECT_EQ(kept, 3u) << "the circles it cannot take are not kept as they were";
+    EXPECT_EQ(whole, 2u) << "the two circles apart are not drawn whole";
+}
+
+struct BadCase {
+    const char* id;
+    std::string input;
+    std::string message;  // behind "sotowa-dxf: in.dxf:"
+};
+
+TEST(Dxf, RefusesBadInputNamingTheLineAndLeavesTheOutputAsItWas)
+{
+    const std::string good = e2e::circlesDxf({{0, 0, 1}, {1, 0, 1}});
+    const std::string noRadius = "  0\nSECTION\n  2\nENTITIES\n  0\nCIRCLE\n 10\n1\n 20\n2\n  0\nENDSEC\n  0\nEOF\n";
+    const BadCase cases[] = {
+        {"binary", std::string("AutoCAD Binary DXF\r\n\x1a\0", 22) + "\x00\x01",
+         "1: a binary DXF: only DXF as text is read"},
+        {"empty", "", "1: not a DXF file: it is empty"},
+        {"no DXF", "hello\nworld\n", "1: not a DXF file: it does not begin with a group code"},
+        {"no section", "  0\nLINE\n  0\nEOF\n", "1: not a DXF file: it does not begin with a SECTION"},
+        {"truncated", good.substr(0, good.size() - 12), "30: the file ends without its EOF"},
+        {"cut in a pair", good.substr(0, good.size() - 4), "31: the file ends after group code 0, before its value"},
+        {"no radius", noRadius, "5: a CIRCLE without its radius (group 40)"},
+        {"no centre", "  0\nSECTION\n  2\nENTITIES\n  0\nCIRCLE\n 40\n1\n  0\nENDSEC\n  0\nEOF\n",
+         "5: a CIRCLE without its centre (groups 10 and 20)"},
+        {"radius no number",
+         "  0\nSECTION\n  2\nENTITIES\n  0\nCIRCLE\n 10\n0\n 20\n0\n 40\n1x\n  0\nENDSEC\n  0\nEOF\n",
+         "12: the CIRCLE's group 40 \"1x\" is no number"},
+        {"code no integer", "  0\nSECTION\n  2\nENTITIES\n 1o\nCIRCLE\n  0\nENDSEC\n  0\nEOF\n",
+         "5: the group code \"1o\" is no integer"},
+        {"no ENDSEC", "  0\nSECTION\n  2\nENTITIES\n  0\nEOF\n",
+         "5: the section ENTITIES has no ENDSEC before this EOF"},
+    };
+    for (const BadCase& c : cases)
+        for (const bool outputThere : {false, true}) {
+            e2e::TempDir dir;
+            e2e::writeFile(dir.file("in.dxf"), c.input);
+            if (outputThere)
+                e2e::writeFile(dir.file("out.dxf"), "older\n");
+            const auto before = e2e::snapshot(dir.path());
+            const e2e::Outcome r = e2e::runCommand(dir.path(), e2e::dxfCommand({"in.dxf", "out.dxf"}));
+            EXPECT_EQ(r.status, 1) << c.id;
+            EXPECT_EQ(r.err, "sotowa-dxf: in.dxf:" + c.message + "\n") << c.id;
+            EXPECT_TRUE(e2e::snapshot(dir.path()) == before) << c.id << ": the directory changed";
+        }
+}
+
+TEST(Dxf, AFileItCannotReadOrWriteFailsWithStatusOneAndLeavesNoTemporaryFile)
+{
+    e2e::TempDir dir;
+    e2e::writeFile(dir.file("in.dxf"), e2e::circlesDxf({{0, 0, 1}}));
+    const e2e::Outcome missing = e2e::runCommand(dir.path(), e2e::dxfCommand({"none.dxf", "out.dxf"}));
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.err.rfind("sotowa-dxf: cannot open none.dxf", 0), 0u) << missing.err;
+    // A directory in the output's place cannot be replaced by a file.
+    e2e::runCommand(dir.path(), {"mkdir", "out.dxf"});
+    const e2e::Outcome overDirectory = e2e::runCommand(dir.path(), e2e::dxfCommand({"in.dxf", "out.dxf"}));
+    EXPECT_EQ(overDirectory.status, 1);
+    EXPECT_EQ(overDirectory.err.rfind("sotowa-dxf: cannot replace out.dxf", 0), 0u) << overDirectory.err;
+    const e2e::Outcome noDirectory = e2e::runCommand(dir.path(), e2e::dxfCommand({"in.dxf", "no/out.dxf"}));
+    EXPECT_EQ(noDirectory.status, 1);
+    EXPECT_EQ(noDirectory.err.rfind("sotowa-dxf: cannot create no/out.dxf.sotowa-dxf-partial", 0), 0u)
+        << noDirectory.err;
+    EXPECT_EQ(e2e::listNames(dir.path()), (std::vector<std::string>{"in.dxf", "out.dxf"}));
+}
+
+TEST(Dxf, WrongArgumentsGetTheUsageWithStatusTwo)
+{
+    const std::vector<std::string> cases[] = {
+        {},
+        {"in.dxf"},
+        {"in.dxf", "out.dxf", "more.dxf"},
+        {"--grow", "-1", "in.dxf", "out.dxf"},
+        {"--grow=x", "in.dxf", "out.dxf"},
+        {"--grow=nan", "in.dxf", "out.dxf"},
+        {"--grow", "1e999", "in.dxf", "out.dxf"},
+        {"--frobnicate", "in.dxf", "out.dxf"},
+        {"in.dxf", "out.dxf", "--layer"},
+        {"--keep=1", "in.dxf", "out.dxf"},
+        {"--to-layer=", "in.dxf", "out.dxf"},
+    };
+    for (const auto& args : cases) {
+        e2e::TempDir dir;
+        e2e::writeFile(dir.file("in.dxf"), e2e::circlesDxf({{0, 0, 1}}));
+        const e2e::Outcome r = e2e::runCommand(dir.path(), e2e::dxfCommand(args));
+        std::string id;
+        for (const std::string& a : args)
+            id += a + " ";
+        EXPECT_EQ(r.status, 2) << id;
+        EXPECT_EQ(r.err.rfind("sotowa-dxf: ", 0), 0u) << id;
+        EXPECT_NE(r.err.find("Usage: sotowa-dxf [OPTION]... INPUT OUTPUT"), std::string::npos) << id;
+        EXPECT_EQ(e2e::listNames(dir.path()), std::vector<std::string>{"in.dxf"}) << id;
+    }
+}
+
+TEST(Dxf, AnswersHelpAndVersionWhereverTheyStand)
+{
+    for (const auto& args : {std::vector<std::string>{"--help"},
+                             {"in.dxf", "--help", "--grow=-1"},
+                             {"-?"},
+                             {"/?", "--version"},
+                             {"--version"},
+                             {"--keep", "--version", "--help"}}) {
+        e2e::TempDir dir;
+        const e2e::Outcome r = e2e::runCommand(dir.path(), e2e::dxfCommand(args));
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.err, "");
+        const bool version = args.front() == "--version" || args.front() == "--keep";
+        if (version)
+            EXPECT_EQ(r.out, "sotowa-dxf " SOTOWA_VERSION "\n");
+        else
+            EXPECT_EQ(r.out.rfind("Usage: sotowa-dxf", 0), 0u) << r.out;
+        EXPECT_TRUE(e2e::listNames(dir.path()).empty());
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Lines longer than the tool reads at once, one of them with its CR and LF on either side of
+// a read's end: kept to the byte, and the circles behind them still found.
+TEST(Dxf, KeepsLinesLongerThanOneReadAndFindsWhatFollowsThem)
+{
+    for (const char* lineEnd : {"\r\n", "\n"}) {
+        // The comment's line end begins at the last byte of the first read of 65536 bytes.
+        const std::string comment = "999" + std::string(lineEnd) + std::string(65535 - 3 - std::strlen(lineEnd), 'x')
+            + lineEnd + "999" + lineEnd + std::string(200000, 'y') + lineEnd;
+        const std::string input = comment + e2e::circlesDxf({{0, 0, 1}, {1, 0, 1}}, "AC1009", lineEnd);
+        const Ran r = runOn(input, {});
+        ASSERT_EQ(r.outcome.status, 0) << r.outcome.err;
+        EXPECT_EQ(r.output.substr(0, comment.size()), comment);
+        std::size_t arcs = 0, circles = 0;
+        for (const e2e::Entity& e : e2e::entitiesOf(r.output)) {
+            arcs += e.type == "ARC";
+            circles += e.type == "CIRCLE";
+            EXPECT_EQ(e.groups.front().codeLine, std::string("  0") + lineEnd) << "a line end not the file's";
+        }
+        EXPECT_EQ(arcs, 2u);
+        EXPECT_EQ(circles, 0u);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Dxf, TheExampleLeavesItsRecordedResult)
+{
+    const std::string dir = std::string(SOTOWA_EXAMPLES_DIR) + "/dxf/";
+    const Ran r = runOn(e2e::readFile(dir + "plate.dxf"), {});
+    EXPECT_EQ(r.outcome.status, 0);
+    EXPECT_EQ(r.outcome.err, "sotowa-dxf: in.dxf: kept 1 circle as it was: 1 in blocks\n");
+    EXPECT_TRUE(r.output == e2e::readFile(dir + "plate-envelope.dxf")) << "the result differs from the recorded one";
+}
+
+}  // namespace
