@@ -310,11 +310,13 @@ int runTool(Run& run, int argc, char* argv[])
         return usageError(run, *wrong);
     const std::string input = o.input, output = o.output;
 
+    // Only a regular file is read: a FIFO would hold the run until a writer came, and a
+    // directory or a device is no drawing.
     errno = 0;
-    if (io::isDirectory(o.input))
-        return fail(run, 1, "cannot read " + input + ": it is a directory");
-    if (!run.input.openRead(o.input, &run.faults))
-        return fail(run, 1, "cannot open " + input + why(errno));
+    const int drawing = io::openRegularFile(o.input);
+    if (drawing < 0)
+        return fail(run, 1, "cannot open " + input + (errno != 0 ? why(errno) : ": it is no regular file"));
+    run.input.adoptForReading(drawing, &run.faults);
     Scan scan;
     Fault fault;
     const bool readable = scanDrawing(run.input, o.selection, scan, fault);

@@ -8,7 +8,11 @@
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <vector>
+
+#include <sys/stat.h>
 
 #include "dxf_files.h"
 #include "harness.h"
@@ -250,6 +254,26 @@ TEST(Dxf, RefusesBadInputNamingTheLineAndLeavesTheOutputAsItWas)
             EXPECT_EQ(r.err, "sotowa-dxf: in.dxf:" + c.message + "\n") << c.id;
             EXPECT_TRUE(e2e::snapshot(dir.path()) == before) << c.id << ": the directory changed";
         }
+}
+
+// Only a regular file is read: a directory is no drawing, and a FIFO would hold the run
+// until a writer came.
+TEST(Dxf, AnInputThatIsNoRegularFileIsRefusedBeforeItIsRead)
+{
+    e2e::TempDir dir;
+    std::filesystem::create_directory(dir.file("folder.dxf"));
+    std::vector<std::string> notFiles{"folder.dxf"};
+    // Wine shows a FIFO to a Windows program as no file type it knows; only Linux has one.
+    if (!e2e::underEmulator()) {
+        ASSERT_EQ(mkfifo(dir.file("fifo.dxf").c_str(), 0600), 0);
+        notFiles.push_back("fifo.dxf");
+    }
+    for (const std::string& name : notFiles) {
+        const e2e::Outcome r = e2e::runCommand(dir.path(), e2e::dxfCommand({name, "out.dxf"}));
+        EXPECT_EQ(r.status, 1) << name;
+        EXPECT_EQ(r.err, "sotowa-dxf: cannot open " + name + ": it is no regular file\n") << name;
+        EXPECT_FALSE(std::filesystem::exists(dir.file("out.dxf"))) << name;
+    }
 }
 
 TEST(Dxf, AFileItCannotReadOrWriteFailsWithStatusOneAndLeavesNoTemporaryFile)
