@@ -49,9 +49,10 @@ constexpr char kUsage[] = "Usage: sotowa [OPTION]...\n"
                           "  -b -d -e -m -s -w   accepted, without effect\n"
                           "  --help, -?, /?   this text      --version   the version\n"
                           "\n"
-                          "Exit status: 0 done; 1 the selection has more than %u lines, cannot be read to its\n"
-                          "end, or the result cannot be written; -1 a file cannot be opened or replaced, or\n"
-                          "another run holds the directory for longer than a second.\n"
+                          "Exit status: 0 done; 1 the selection has more than %u records (a long line counts\n"
+                          "once for every 254 bytes), cannot be read to its end, or the result cannot be\n"
+                          "written; -1 a file cannot be opened or replaced, or another run holds the\n"
+                          "directory for longer than a second.\n"
                           "Whenever the status is not 0, ROV_TEMP.TXT is left as it was.\n";
 
 }  // namespace
