@@ -347,7 +347,7 @@ TEST(Shapes, RecordsThatAreNoWholeArcAreNotDrawn)
 // of its line from the numbers, is no circle of the drawing either.
 TEST(Shapes, ACircleLineWithAZeroByteIsNotDrawn)
 {
-    const Preview p = preview({{"in.TXT", std::string("ci 0 0 5\0 7\r\n", 15)}}, {"in.TXT"});
+    const Preview p = preview({{"in.TXT", std::string("ci 0 0 5") + '\0' + " 7\r\n"}}, {"in.TXT"});
     ASSERT_EQ(p.run.status, 0) << p.run.err;
     ASSERT_EQ(p.xmlError, "");
     EXPECT_TRUE(p.in("drawing").empty());
