@@ -4,8 +4,8 @@
 #   cmake --build build --target package       sotowa-VERSION-Linux.tar.gz
 #   cmake --build build-win --target package   sotowa-VERSION-win64.zip
 #
-# Both hold the two programs, stripped, the README with its pictures, the licence, and the
-# examples.
+# Both hold the programs, stripped, the user's README with its pictures, the licence, and
+# the examples.
 
 # On Windows the programs stand at the top of the archive, to be copied where the host looks.
 if(WIN32)
@@ -26,8 +26,13 @@ function(sotowa_version_resource target description)
   target_sources(${target} PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/${target}.rc)
 endfunction()
 
-install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION .)
-install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs ${PROJECT_SOURCE_DIR}/examples DESTINATION .)
+# The user's README (see archive-readme.cmake), the pictures it shows, the licence and the
+# examples; the maintainers' documents of docs/ stay in the repository.
+include(${CMAKE_CURRENT_LIST_DIR}/archive-readme.cmake)
+sotowa_archive_readme(${PROJECT_SOURCE_DIR}/README.md ${PROJECT_BINARY_DIR}/archive/README.md)
+install(FILES ${PROJECT_BINARY_DIR}/archive/README.md ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION .)
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/ DESTINATION docs FILES_MATCHING PATTERN "*.png")
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples DESTINATION .)
 
 set(CPACK_PACKAGE_NAME sotowa)
 set(CPACK_PACKAGE_VENDOR sotowa)
