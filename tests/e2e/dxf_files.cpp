@@ -14,11 +14,7 @@ namespace e2e {
 
 std::vector<std::string> dxfCommand(const std::vector<std::string>& args)
 {
-    std::vector<std::string> cmd = filterCommand();
-    const char* exe = std::getenv("SOTOWA_DXF");
-    cmd.back() = exe != nullptr && *exe != '\0' ? exe : SOTOWA_DXF_EXE;
-    cmd.insert(cmd.end(), args.begin(), args.end());
-    return cmd;
+    return programCommand("SOTOWA_DXF", SOTOWA_DXF_EXE, args);
 }
 
 namespace {

@@ -153,13 +153,18 @@ std::vector<std::string> filterCommand()
     return cmd;
 }
 
-std::vector<std::string> previewCommand(const std::vector<std::string>& args)
+std::vector<std::string> programCommand(const char* variable, const char* builtIn, const std::vector<std::string>& args)
 {
     std::vector<std::string> cmd = filterCommand();
-    const char* exe = std::getenv("SOTOWA_SVG");
-    cmd.back() = exe != nullptr && *exe != '\0' ? exe : SOTOWA_SVG_EXE;
+    const char* exe = std::getenv(variable);
+    cmd.back() = exe != nullptr && *exe != '\0' ? exe : builtIn;
     cmd.insert(cmd.end(), args.begin(), args.end());
     return cmd;
+}
+
+std::vector<std::string> previewCommand(const std::vector<std::string>& args)
+{
+    return programCommand("SOTOWA_SVG", SOTOWA_SVG_EXE, args);
 }
 
 namespace {

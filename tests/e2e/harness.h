@@ -47,8 +47,11 @@ std::map<std::string, std::string> snapshot(const std::string& dir);
 
 // The command that runs the filter: the emulator words, if any, then the executable.
 std::vector<std::string> filterCommand();
-// The command that runs the preview on the arguments: SOTOWA_SVG names it (default: the one
-// just built), and it runs under the filter's emulator.
+// The command that runs another program of the build on the arguments, under the filter's
+// emulator: the environment variable names it, or else builtIn.
+std::vector<std::string> programCommand(const char* variable, const char* builtIn,
+                                        const std::vector<std::string>& args);
+// The preview: SOTOWA_SVG names it (default: the one just built).
 std::vector<std::string> previewCommand(const std::vector<std::string>& args);
 bool underEmulator();
 
