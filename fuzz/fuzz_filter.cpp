@@ -22,6 +22,7 @@
 #include <string_view>
 #include <vector>
 
+#include "exchange/texts.h"
 #include "private_directory.h"
 #include "run/context.h"
 
@@ -111,10 +112,21 @@ bool mayBeTaken(const std::string& line)
     return within(v[0]) && within(v[1]) && within(v[2]) && !(v[2] > 0 && v[2] <= 5e-13);
 }
 
+// The limit's notice ahead of a refused circle, and the remarks on touching circles, to the
+// byte: a record of the input that only begins like one is the input's, and must be there.
 bool isInsertedNotice(const std::string& line)
 {
-    // the limit's notice ahead of a refused circle, and the remarks on touching circles
-    return startsWith(line, "h# \x89\x7E") || startsWith(line, "# \x90\xDA");
+    for (const char* remark : {exchange::kTangent, exchange::kTangentMaybe, exchange::kTangentPerhaps})
+        if (line == std::string("# ") + remark + "\r\n")
+            return true;
+    const std::string notice = std::string("h# ") + exchange::kEnvelopeLimit + "(";
+    if (!startsWith(line, notice.c_str()))
+        return false;
+    std::size_t k = notice.size();
+    const std::size_t digits = k;
+    while (k < line.size() && line[k] >= '0' && line[k] <= '9')
+        ++k;
+    return k > digits && line.substr(k) == ")\r\n";
 }
 
 // An attribute record as the filter writes it: the kind, a number (hexadecimal for the layer
