@@ -115,11 +115,6 @@ CircleRead readCircleNumbers(const char* fields, CircleFields& f, bool cleanLine
 
 }  // namespace
 
-CircleRead readCircle(const char* fields, CircleFields& f)
-{
-    return readCircleNumbers(fields, f, holdsCleanLine(fields, std::strlen(fields), false));
-}
-
 CircleRead readCircle(const io::Record& rec, CircleFields& f)
 {
     // Behind the kind's two letters, as the record filter hands it over.

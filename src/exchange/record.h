@@ -46,7 +46,7 @@ enum class CircleRead {
     Unplaceable,  // a full circle's form that the envelope cannot place: copied like an arc
 };
 
-// Reads the text behind "ci" of one record. Exactly three blanks make the three-number form,
+// Reads a "ci" record as the stream read it. Exactly three blanks make the three-number form,
 // a full circle; any other count the seven numbers of an arc, which a negative flatness
 // makes a full circle too. That is why the filter writes its own circles with single blanks
 // and no blank before the line end. A full circle leaves the flatness at 1 and the angles
@@ -59,12 +59,8 @@ enum class CircleRead {
 // - its whole line: the line end within the record, or the input ending there short of a
 //   full record (the rest of a longer line, read as its own pieces, would be lost), and no
 //   CR (a file of CR line ends is one long line, and all behind the first circle would go);
-// - finite numbers within kLargestCircleNumber and a radius of 0 or above kSmallestRadius.
-// The text alone cannot tell a full record that ends the input from the first piece of a
-// longer line; it is taken for a piece.
-CircleRead readCircle(const char* fields, CircleFields& f);
-// The same for a record as the stream read it, which tells where the input ends. A zero
-// byte in the record hides what follows it from the numbers: such a line is copied too.
+// - finite numbers within kLargestCircleNumber and a radius of 0 or above kSmallestRadius;
+// - no zero byte, which would hide what follows it from the numbers.
 CircleRead readCircle(const io::Record& rec, CircleFields& f);
 
 }  // namespace exchange

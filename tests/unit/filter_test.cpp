@@ -1,6 +1,7 @@
 // filter_test.cpp - what each record becomes, in both copy-through modes, the attribute
 // state it leaves, and how a circle record is read.
 
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -100,24 +101,36 @@ TEST_F(RecordFilterTest, TellsTheFullCircleByItsThreeBlanks)
     EXPECT_EQ(filter->envelope().entries().size(), 2u);
 }
 
+// A "ci" record as the stream hands it over.
+exchange::CircleRead readRecord(const std::string& line, exchange::CircleFields& f, bool endsInput = false)
+{
+    io::Record rec;
+    std::memcpy(rec.text.data(), line.data(), line.size());
+    rec.len = line.size();
+    rec.endsInput = endsInput;
+    return exchange::readCircle(rec, f);
+}
+
 TEST(ReadCircle, KeepsTheFieldsARecordDoesNotReach)
 {
     exchange::CircleFields f;
-    EXPECT_EQ(exchange::readCircle(" 1 2 3 30 60 1 0\n", f), exchange::CircleRead::Arc);
+    EXPECT_EQ(readRecord("ci 1 2 3 30 60 1 0\n", f), exchange::CircleRead::Arc);
     EXPECT_EQ(f.numbersRead, 7);
-    EXPECT_EQ(exchange::readCircle(" 4 5 6 \n", f), exchange::CircleRead::Arc);
+    EXPECT_EQ(readRecord("ci 4 5 6 \n", f), exchange::CircleRead::Arc);
     EXPECT_EQ(f.numbersRead, 3);
     EXPECT_EQ(f.x, 4);
     EXPECT_EQ(f.start, 30);
     EXPECT_EQ(f.end, 60);
-    EXPECT_EQ(exchange::readCircle(" 1 2 3 0 0 -1 0\n", f), exchange::CircleRead::FullCircle);
+    EXPECT_EQ(readRecord("ci 1 2 3 0 0 -1 0\n", f), exchange::CircleRead::FullCircle);
     EXPECT_EQ(f.flatness, 1);
-    EXPECT_EQ(exchange::readCircle(" 7 8 9 10 20\n", f), exchange::CircleRead::Arc);
-    EXPECT_EQ(exchange::readCircle(" nan 0 1\n", f), exchange::CircleRead::Unplaceable);
-    // From the text alone, a full record without a line end is the first piece of a line.
-    const std::string piece = " 1 2 3." + std::string(kRecordUnit - 9, '0');
-    EXPECT_EQ(exchange::readCircle(piece.c_str(), f), exchange::CircleRead::Unplaceable);
-    EXPECT_EQ(exchange::readCircle(piece.substr(0, piece.size() - 1).c_str(), f), exchange::CircleRead::FullCircle);
+    EXPECT_EQ(readRecord("ci 7 8 9 10 20\n", f), exchange::CircleRead::Arc);
+    EXPECT_EQ(readRecord("ci nan 0 1\n", f), exchange::CircleRead::Unplaceable);
+    // A full record without a line end is the first piece of a longer line, unless the input
+    // ends with it; one byte shorter, it is the input's last line.
+    const std::string piece = "ci 1 2 3." + std::string(kRecordUnit - 9, '0');
+    EXPECT_EQ(readRecord(piece, f), exchange::CircleRead::Unplaceable);
+    EXPECT_EQ(readRecord(piece, f, true), exchange::CircleRead::FullCircle);
+    EXPECT_EQ(readRecord(piece.substr(0, piece.size() - 1), f), exchange::CircleRead::FullCircle);
 }
 
 TEST_F(RecordFilterTest, CountsArcsAndCopiesCirclesThatCannotBePlaced)
