@@ -48,6 +48,7 @@ bool RecordFilter::takeCircle(const io::Record& rec, unsigned index, io::Stream&
         circles_.push_back({circle_.x, circle_.y, circle_.r});
     else
         envelope_.insert({circle_.x, circle_.y, circle_.r}, events_);
+    ++circlesTaken_;
     return false;
 }
 

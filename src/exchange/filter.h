@@ -40,9 +40,8 @@ public:
 
     const Attributes& attributes() const { return attributes_; }
     const envelope::Envelope& envelope() const { return envelope_; }
-    // Grows with every full circle taken into the envelope (the default engine counts the
-    // entries it stores, at least one a circle).
-    std::size_t circlesTaken() const { return circles_.size() + (settings_.lifted ? 0 : envelope_.entries().size()); }
+    // The full circles taken into the envelope so far, in either engine.
+    int circlesTaken() const { return circlesTaken_; }
     int circleRecords() const { return circleRecords_; }
     const LeftOut& leftOut() const { return leftOut_; }
 
@@ -55,6 +54,7 @@ private:
     Attributes attributes_;
     CircleFields circle_;
     int circleRecords_ = 0;  // "ci" records read, arcs included
+    int circlesTaken_ = 0;
     LeftOut leftOut_;
     envelope::Envelope envelope_;
     // Lifted: every circle taken, in reading order, for the outline of them all at the end.

@@ -185,7 +185,7 @@ Fates fatesOf(const File& input, const exchange::Settings& settings)
     io::Record rec;
     for (std::size_t k = 0; k < input.lines.size(); ++k) {
         firstRecordOf(input, k, rec);
-        const std::size_t taken = filter.circlesTaken();
+        const int taken = filter.circlesTaken();
         const int leftOut = filter.leftOut().circles;
         filter.dispatch(rec, input.lines[k].record, nowhere);
         if (filter.circlesTaken() > taken)
