@@ -4,8 +4,10 @@
 
 #include <sys/stat.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -25,6 +27,57 @@
 #endif
 
 namespace io {
+
+namespace {
+
+// The temporary names of createBeside: the name, the mark and this many letters or digits.
+constexpr std::size_t kTemporaryLetters = 6;
+// Tries of a name that is taken before giving up: one in 62^6 is taken by chance.
+constexpr int kTemporaryTries = 100;
+
+// splitmix64: the letters of a temporary name, from a seed drawn from the process and the
+// clock, so that runs started at once draw apart.
+std::string temporaryLetters(unsigned long long& state)
+{
+    constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    unsigned long long z = (state += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    z ^= z >> 31;
+    std::string letters;
+    for (std::size_t k = 0; k < kTemporaryLetters; ++k, z /= 62)
+        letters += kLetters[z % 62];
+    return letters;
+}
+
+unsigned long long temporarySeed(unsigned long long process)
+{
+    const auto now = std::chrono::high_resolution_clock::now().time_since_epoch().count();
+    return process * 0x100000001B3ull ^ static_cast<unsigned long long>(now);
+}
+
+bool isTemporaryName(std::string_view entry, std::string_view prefix)
+{
+    if (entry.size() != prefix.size() + kTemporaryLetters || entry.substr(0, prefix.size()) != prefix)
+        return false;
+    for (const char c : entry.substr(prefix.size()))
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            return false;
+    return true;
+}
+
+// Where the file's own name begins in name, behind its directory.
+std::size_t baseOf(const std::string& name)
+{
+#ifdef _WIN32
+    const std::size_t k = name.find_last_of("/\\:");
+#else
+    const std::size_t k = name.rfind('/');
+#endif
+    return k == std::string::npos ? 0 : k + 1;
+}
+
+}  // namespace
 
 bool canOpenForReading(const char* name)
 {
@@ -74,7 +127,160 @@ std::wstring directoryIdentity()
     return path;
 }
 
+FileState stateFrom(const BY_HANDLE_FILE_INFORMATION& i)
+{
+    const auto wide = [](DWORD high, DWORD low) { return (static_cast<unsigned long long>(high) << 32) | low; };
+    return {i.dwVolumeSerialNumber, wide(i.nFileIndexHigh, i.nFileIndexLow), wide(i.nFileSizeHigh, i.nFileSizeLow),
+            static_cast<long long>(wide(i.ftLastWriteTime.dwHighDateTime, i.ftLastWriteTime.dwLowDateTime))};
+}
+
+// A regular file with one name, not a link: a file that a leftover's or a temporary name
+// may be removed as.
+bool plainFile(HANDLE h, FileState& state)
+{
+    BY_HANDLE_FILE_INFORMATION i;
+    if (!GetFileInformationByHandle(h, &i))
+        return false;
+    state = stateFrom(i);
+    return (i.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0
+        && i.nNumberOfLinks == 1;
+}
+
+// The entry under name itself, a link not followed, opened to be looked at and perhaps
+// removed; shared as given.
+HANDLE openEntry(const char* name, DWORD access, DWORD share)
+{
+    return CreateFileA(name, access | FILE_READ_ATTRIBUTES, share, nullptr, OPEN_EXISTING,
+                       FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+}
+
+bool removeOnClose(HANDLE h)
+{
+    FILE_DISPOSITION_INFO remove{TRUE};
+    return SetFileInformationByHandle(h, FileDispositionInfo, &remove, sizeof remove) != 0;
+}
+
+int errnoOf(DWORD error)
+{
+    switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+        return ENOENT;
+    case ERROR_ACCESS_DENIED:
+        return EACCES;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+        return ENOSPC;
+    default:
+        return EIO;
+    }
+}
+
+// Opened without any sharing, a file is opened only when nobody holds it: a live run's
+// temporary file is not.
+void removeLeftovers(const std::string& directory, const std::string& prefix, const FileState& keep)
+{
+    WIN32_FIND_DATAA found;
+    const HANDLE find = FindFirstFileA((directory + prefix + "*").c_str(), &found);
+    if (find == INVALID_HANDLE_VALUE)
+        return;
+    do {
+        if (!isTemporaryName(found.cFileName, prefix))
+            continue;
+        const HANDLE h = openEntry((directory + found.cFileName).c_str(), DELETE, 0);
+        if (h == INVALID_HANDLE_VALUE)
+            continue;
+        FileState state;
+        if (plainFile(h, state) && !state.isSameFile(keep))
+            (void)removeOnClose(h);
+        CloseHandle(h);
+    } while (FindNextFileA(find, &found));
+    FindClose(find);
+}
+
 }  // namespace
+
+bool stateOf(int fd, FileState& state)
+{
+    const intptr_t h = _get_osfhandle(fd);
+    BY_HANDLE_FILE_INFORMATION i;
+    if (h == -1 || !GetFileInformationByHandle(reinterpret_cast<HANDLE>(h), &i))
+        return false;
+    state = stateFrom(i);
+    return true;
+}
+
+Replaceable canBeReplaced(const char* name)
+{
+    // Opened for no access, only to be looked at; a link is followed to what it names.
+    const HANDLE h = CreateFileA(name, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return Replaceable::Yes;
+    BY_HANDLE_FILE_INFORMATION i;
+    const bool file = GetFileType(h) == FILE_TYPE_DISK && GetFileInformationByHandle(h, &i)
+        && (i.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+    CloseHandle(h);
+    return file ? Replaceable::Yes : Replaceable::NoRegularFile;
+}
+
+int createBeside(const char* name, const char* mark, const FileState& keep, std::string& temporary, FileState& made)
+{
+    const std::string path = name;
+    const std::size_t base = baseOf(path);
+    removeLeftovers(path.substr(0, base), path.substr(base) + mark, keep);
+    unsigned long long seed = temporarySeed(GetCurrentProcessId());
+    for (int k = 0; k < kTemporaryTries; ++k) {
+        temporary = path + mark + temporaryLetters(seed);
+        // Not shared for writing, the file is no other run's to write into or to take for
+        // a leftover; shared for removal, it can be renamed while it is open.
+        const HANDLE h = CreateFileA(temporary.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                                     CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (h == INVALID_HANDLE_VALUE) {
+            const DWORD e = GetLastError();
+            errno = errnoOf(e);
+            if (e == ERROR_FILE_EXISTS || e == ERROR_ALREADY_EXISTS)
+                continue;
+            return -1;
+        }
+        BY_HANDLE_FILE_INFORMATION i;
+        const int fd = GetFileInformationByHandle(h, &i)
+            ? _open_osfhandle(reinterpret_cast<intptr_t>(h), _O_WRONLY | _O_BINARY)
+            : -1;
+        if (fd < 0) {
+            (void)removeOnClose(h);
+            CloseHandle(h);
+            errno = EIO;
+            return -1;
+        }
+        made = stateFrom(i);
+        return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+bool removeIfStill(const char* name, const FileState& made)
+{
+    const HANDLE h = openEntry(name, DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
+    if (h == INVALID_HANDLE_VALUE)
+        return false;
+    FileState state;
+    const bool removed = plainFile(h, state) && state.isSameFile(made) && removeOnClose(h);
+    CloseHandle(h);
+    return removed;
+}
+
+bool renameIfStill(const char* name, const FileState& made, const char* to)
+{
+    const HANDLE h = openEntry(name, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
+    if (h == INVALID_HANDLE_VALUE)
+        return false;
+    FileState state;
+    const bool still = plainFile(h, state) && state.isSameFile(made);
+    CloseHandle(h);
+    return still && MoveFileExA(name, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+}
 
 int openRegularFile(const char* name)
 {
@@ -156,9 +362,15 @@ bool isRegularFile(const char* name)
     return a != INVALID_FILE_ATTRIBUTES && (a & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0;
 }
 
+bool copyPermissions(int, int)
+{
+    return true;
+}
+
 int openOwnFile(const char* name)
 {
-    const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE;
+    // Not shared for writing: while it is written, nobody else writes into it.
+    const DWORD share = FILE_SHARE_READ | FILE_SHARE_DELETE;
     // The link itself is opened, not what it points to.
     HANDLE h = CreateFileA(name, GENERIC_WRITE, share, nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (h != INVALID_HANDLE_VALUE) {
@@ -278,11 +490,13 @@ bool canOpenForWriting(const char* name, Clock::time_point)
 
 bool replaceFile(const char* from, const char* to, Clock::time_point)
 {
-    // The result takes the place of the host's file, and so its permissions.
-    struct stat st;
-    if (stat(to, &st) == 0)
-        (void)chmod(from, st.st_mode & 07777);
     return std::rename(from, to) == 0;
+}
+
+bool copyPermissions(int from, int to)
+{
+    struct stat st;
+    return fstat(from, &st) == 0 && fchmod(to, st.st_mode & 0777) == 0;
 }
 
 bool storedAs(const char* name)
@@ -338,6 +552,127 @@ int openOwnFile(const char* name)
         return -1;
     }
     return open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+}
+
+namespace {
+
+FileState stateFrom(const struct stat& st)
+{
+    return {static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino),
+            static_cast<unsigned long long>(st.st_size),
+            static_cast<long long>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
+// Whether name, a link not followed, is still the regular file made.
+bool stillAt(const char* name, const FileState& made)
+{
+    struct stat st;
+    return lstat(name, &st) == 0 && S_ISREG(st.st_mode) && stateFrom(st).isSameFile(made);
+}
+
+// A live run holds a lock on its temporary file, so a leftover is one that nobody locks;
+// looked at before it is opened, no device or FIFO is opened at all.
+void removeLeftovers(const std::string& directory, const std::string& prefix, const FileState& keep)
+{
+    DIR* dir = opendir(directory.empty() ? "." : directory.c_str());
+    if (dir == nullptr)
+        return;
+    while (const dirent* e = readdir(dir)) {
+        if (!isTemporaryName(e->d_name, prefix))
+            continue;
+        const std::string path = directory + e->d_name;
+        struct stat st;
+        if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid() || st.st_nlink != 1
+            || stateFrom(st).isSameFile(keep))
+            continue;
+        const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        const FileState seen = stateFrom(st);
+        if (fstat(fd, &st) == 0 && stateFrom(st).isSameFile(seen) && flock(fd, LOCK_EX | LOCK_NB) == 0
+            && stillAt(path.c_str(), seen))
+            (void)unlink(path.c_str());
+        close(fd);
+    }
+    closedir(dir);
+}
+
+}  // namespace
+
+bool stateOf(int fd, FileState& state)
+{
+    struct stat st;
+    if (fstat(fd, &st) != 0)
+        return false;
+    state = stateFrom(st);
+    return true;
+}
+
+Replaceable canBeReplaced(const char* name)
+{
+    struct stat st;
+    if (lstat(name, &st) != 0)
+        return Replaceable::Yes;
+    if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode))
+        return Replaceable::NoRegularFile;
+    if (stat(name, &st) != 0)
+        return Replaceable::Yes;
+    if (!S_ISREG(st.st_mode))
+        return Replaceable::NoRegularFile;
+    for (int fd = 0; fd <= 2; ++fd) {
+        FileState stream;
+        if (stateOf(fd, stream) && stream.isSameFile(stateFrom(st)))
+            return Replaceable::StandardStream;
+    }
+    return Replaceable::Yes;
+}
+
+int createBeside(const char* name, const char* mark, const FileState& keep, std::string& temporary, FileState& made)
+{
+    const std::string path = name;
+    const std::size_t base = baseOf(path);
+    removeLeftovers(path.substr(0, base), path.substr(base) + mark, keep);
+    // The permissions of the file replaced, without the set-id bits: a drawing rewritten by
+    // root does not become a program that runs as root.
+    struct stat st;
+    const bool replacing = stat(name, &st) == 0 && S_ISREG(st.st_mode);
+    const mode_t mode = replacing ? st.st_mode & 0777 : 0666;
+    unsigned long long seed = temporarySeed(static_cast<unsigned long long>(getpid()));
+    for (int k = 0; k < kTemporaryTries; ++k) {
+        temporary = path + mark + temporaryLetters(seed);
+        const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (fd < 0) {
+            if (errno == EEXIST || errno == EINTR)
+                continue;
+            return -1;
+        }
+        // Locked until it is closed. Where the file system has no locks the run goes on
+        // without, and no run takes a file there for a leftover. A file that such a run took
+        // between the creation and the lock has lost its name: another name then.
+        const bool taken = flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+        struct stat mine;
+        if (!taken && fstat(fd, &mine) == 0 && mine.st_nlink > 0) {
+            // The umask took its part at the creation; a file that takes another's place
+            // gets that one's bits exactly.
+            if (replacing)
+                (void)fchmod(fd, mode);
+            made = stateFrom(mine);
+            return fd;
+        }
+        close(fd);
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+bool removeIfStill(const char* name, const FileState& made)
+{
+    return stillAt(name, made) && unlink(name) == 0;
+}
+
+bool renameIfStill(const char* name, const FileState& made, const char* to)
+{
+    return stillAt(name, made) && std::rename(name, to) == 0;
 }
 
 // flock on a descriptor of the directory itself: the lock goes with the descriptor, which

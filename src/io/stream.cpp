@@ -121,11 +121,57 @@ int binaryDescriptor(std::FILE* f)
 
 }  // namespace
 
+void Digest::mix(std::uint64_t word)
+{
+    hash_ ^= word * 0xC2B2AE3D27D4EB4Full;
+    hash_ = ((hash_ << 31) | (hash_ >> 33)) * 0x9E3779B97F4A7C15ull;
+}
+
+void Digest::add(const char* bytes, std::size_t n)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes);
+    const unsigned char* const end = p + n;
+    while (p != end) {
+        if (length_ % 8 == 0 && end - p >= 8) {
+            // A whole word at once, its bytes in the same order on every platform.
+            std::uint64_t word = 0;
+            for (int k = 7; k >= 0; --k)
+                word = (word << 8) | p[k];
+            mix(word);
+            p += 8;
+            length_ += 8;
+            continue;
+        }
+        pending_ |= std::uint64_t{*p++} << (8 * (length_ % 8));
+        if (++length_ % 8 == 0) {
+            mix(pending_);
+            pending_ = 0;
+        }
+    }
+}
+
+std::uint64_t Digest::value() const
+{
+    Digest last = *this;
+    last.mix(pending_ ^ length_);
+    return last.hash_;
+}
+
+void Stream::markFailed()
+{
+    if (!failed_)
+        error_ = errno;
+    failed_ = true;
+}
+
 void Stream::reset(int fd, bool writing, bool console, Faults* faults)
 {
     fd_ = fd;
     faults_ = faults;
     failed_ = false;
+    error_ = 0;
+    digesting_ = false;
+    digest_ = Digest();
     writing_ = writing;
     console_ = console;
     owned_ = false;
@@ -150,6 +196,12 @@ void Stream::attachConsole(std::FILE* f)
 void Stream::attachInput(std::FILE* f)
 {
     reset(binaryDescriptor(f), false, false, nullptr);
+}
+
+void Stream::attachOutput(std::FILE* f)
+{
+    (void)std::fflush(f);
+    reset(binaryDescriptor(f), true, false, nullptr);
 }
 
 bool Stream::open(const char* name, bool writing, Faults* faults)
@@ -185,10 +237,11 @@ void Stream::flush()
         return;
     if (faults_ != nullptr && faults_->writeLimit >= 0 && written_ + static_cast<long long>(n) > faults_->writeLimit) {
         n = static_cast<std::size_t>(faults_->writeLimit - written_);
-        failed_ = true;
+        errno = ENOSPC;
+        markFailed();
     }
     if (!writeAll(fd_, buf_.get(), n))
-        failed_ = true;
+        markFailed();
     written_ += static_cast<long long>(n);
     if (writeBackEarly_ && !failed_ && written_ - writtenBack_ >= kWriteBackPiece) {
         startWriteBack(fd_, writtenBack_, static_cast<std::size_t>(written_ - writtenBack_));
@@ -205,8 +258,9 @@ bool Stream::rewind()
     written_ = 0;
     writtenBack_ = 0;
     records_ = 0;
+    digest_ = Digest();
     if (!seekToStart(fd_, writing_))
-        failed_ = true;
+        markFailed();
     return !failed_;
 }
 
@@ -222,10 +276,20 @@ bool Stream::close(bool sync)
         return !failed_;
     }
     if (sync && !failed_ && !syncFile(fd_))
-        failed_ = true;
+        markFailed();
     if (!closeFile(fd_))
-        failed_ = true;
+        markFailed();
     fd_ = -1;
+    return !failed_;
+}
+
+bool Stream::forceToDisk()
+{
+    if (fd_ >= 0 && writing_) {
+        flush();
+        if (!failed_ && !syncFile(fd_))
+            markFailed();
+    }
     return !failed_;
 }
 
@@ -252,10 +316,14 @@ bool Stream::refill()
     len_ = 0;
     const long long got = readSome(fd_, buf_.get(), kStreamBuffer);
     if (got < 0 || readFails || (got > 0 && overReadLimit(static_cast<std::size_t>(got)))) {
-        failed_ = true;
+        if (got >= 0)
+            errno = EIO;
+        markFailed();
         return false;
     }
     len_ = static_cast<std::size_t>(got);
+    if (digesting_)
+        digest_.add(buf_.get(), len_);
     return got > 0;
 }
 

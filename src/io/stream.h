@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 
@@ -38,6 +39,20 @@ struct Record {
     bool ended() const { return len > 0 && text[len - 1] == '\n'; }
 };
 
+// A digest of bytes handed to it in pieces of any size: the same bytes give the same value
+// however they were cut. Not for enemies, for a file that changed between two readings.
+class Digest {
+public:
+    void add(const char* bytes, std::size_t n);
+    std::uint64_t value() const;
+
+private:
+    void mix(std::uint64_t word);
+    std::uint64_t hash_ = 0x9E3779B97F4A7C15ull;
+    std::uint64_t pending_ = 0;  // the bytes of the word not yet whole
+    std::uint64_t length_ = 0;
+};
+
 // The files are read and written through their descriptors in whole buffers, with no
 // buffer of the C library underneath: each full buffer is one system call.
 class Stream {
@@ -51,6 +66,9 @@ public:
     void attachConsole(std::FILE* f);
     // A stream on stdin or another file opened elsewhere, for reading.
     void attachInput(std::FILE* f);
+    // Standard output or another file opened elsewhere, for writing in whole buffers as a
+    // file is written; close flushes it and leaves it open.
+    void attachOutput(std::FILE* f);
     bool openRead(const char* name, Faults* faults = nullptr) { return open(name, false, faults); }
     // Creates the file or empties it.
     bool openWrite(const char* name, Faults* faults = nullptr) { return open(name, true, faults); }
@@ -70,8 +88,17 @@ public:
     // or read through the stream since it was opened failed, the close included. A console
     // stream is flushed and stays attached.
     bool close(bool sync = false);
+    // Flushes and forces the bytes written to the disk, leaving the file open (and a lock on
+    // it held); false if anything written through the stream failed.
+    bool forceToDisk();
 
     bool failed() const { return failed_; }
+    // The system's reason (errno) for the first failure, 0 if it gave none.
+    int error() const { return error_; }
+    // For a file read twice that may not change in between: from here on, every byte read
+    // since the stream was opened or last rewound goes into digest().
+    void keepDigest() { digesting_ = true; }
+    std::uint64_t digest() const { return digest_.value(); }
 
     // Reads the next record; false at the end of the input (or on a read error, which the
     // stream remembers).
@@ -96,10 +123,14 @@ private:
     bool refill();
     bool overReadLimit(std::size_t n);
     void putRaw(const char* bytes, std::size_t n);
+    void markFailed();
 
     int fd_ = -1;
     Faults* faults_ = nullptr;
-    bool failed_ = false;          // a read, write or flush went wrong; sticky until reopened
+    bool failed_ = false;     // a read, write or flush went wrong; sticky until reopened
+    int error_ = 0;           // errno of the first failure
+    bool digesting_ = false;  // see keepDigest()
+    Digest digest_;
     bool writing_ = false;         // opened for writing: buf_ holds bytes waiting to go out
     bool console_ = false;         // standard output or error: flushed after every write
     bool owned_ = false;           // opened here, so closed here

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "exchange/settings.h"
+#include "io/files.h"
 #include "io/stream.h"
 
 namespace run {
@@ -16,11 +17,12 @@ inline constexpr char kScratchName[] = "ROV_TEMP.$$$";
 
 struct Context {
     exchange::Settings settings;
-    io::Faults faults;   // test hook; a normal run leaves it as it is
-    io::Stream console;  // standard output, attached by the caller
-    io::Stream errors;   // standard error, attached by the caller
-    io::Stream input;    // the exchange file
-    io::Stream result;   // the scratch file
+    io::Faults faults;      // test hook; a normal run leaves it as it is
+    io::Stream console;     // standard output, attached by the caller
+    io::Stream errors;      // standard error, attached by the caller
+    io::Stream input;       // the exchange file
+    io::Stream result;      // the scratch file
+    io::FileState scratch;  // the scratch file as opened: only it is removed
 };
 
 // The whole run on the exchange file of the current directory. Every failure writes its

@@ -96,8 +96,20 @@ int openFiles(Context& run)
     const int scratch = io::openOwnFile(kScratchName);
     if (scratch < 0)
         return fail(run, kCannotOpen, kScratchName, -1);
+    // The result takes the place of the host's file, and so its permissions.
+    (void)io::copyPermissions(exchangeFile, scratch);
+    (void)io::stateOf(scratch, run.scratch);
     run.result.adoptForWriting(scratch, &run.faults);
     return 0;
+}
+
+// A result that could not be written whole is none: the scratch file goes with what it
+// holds of it.
+int failWritingScratch(Context& run)
+{
+    run.result.close();
+    (void)io::removeIfStill(kScratchName, run.scratch);
+    return fail(run, kCannotWrite, kScratchName, 1);
 }
 
 // At the trace levels the filter's lines go out while it reads, so the records are counted
@@ -117,7 +129,7 @@ int refuseOverLimit(Context& run)
     run.result.rewind();
     io::putf(run.result, "he  %s    MAX=%u\n", {exchange::kTooManyElements, kLineLimit});
     if (!run.result.close())
-        return fail(run, kCannotWrite, kScratchName, 1);
+        return failWritingScratch(run);
     writeTooLongNotice(run.errors);
     return finish(run, 1);
 }
@@ -192,7 +204,7 @@ int runFilter(Context& run, int argc, char* argv[])
     if (!run.input.close())
         return fail(run, kCannotRead, kExchangeName, 1);
     if (!run.result.close(!traced))
-        return fail(run, kCannotWrite, kScratchName, 1);
+        return failWritingScratch(run);
     if (!traced) {
         if (const int status = copyBack(run, directory))
             return status;

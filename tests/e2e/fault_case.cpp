@@ -41,12 +41,6 @@ static void expectLeft(const FaultCase& c, const std::map<std::string, std::stri
         const auto it = files.find(name);
         if (it == files.end()) {
             ADD_FAILURE() << c.id << ": " << name << " is missing";
-        } else if (want.prefixOf) {
-            const std::string& got = it->second;
-            EXPECT_LT(got.size(), want.bytes.size()) << c.id << ": " << name << " should be cut short";
-            EXPECT_LE(got.size(), c.diskLimit) << c.id << ": " << name << " outgrew the disk";
-            EXPECT_TRUE(want.bytes.compare(0, got.size(), got) == 0)
-                << c.id << ": " << name << " is not the beginning of what was written";
         } else {
             EXPECT_TRUE(it->second == want.bytes) << c.id << ": " << name << " holds\n"
                                                   << visible(it->second.substr(0, 400));

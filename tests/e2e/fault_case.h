@@ -3,8 +3,6 @@
 // console streams and every file of the directory, byte for byte, and nothing else.
 #pragma once
 
-#include <sys/resource.h>
-
 #include <functional>
 #include <map>
 #include <string>
@@ -40,11 +38,9 @@ struct Traced {
 };
 Traced tracedRun(const std::string& input, const std::vector<std::string>& args);
 
-// A file the run must leave: exactly these bytes, or (prefixOf) a proper beginning of
-// them, no longer than the disk could hold.
+// A file the run must leave: exactly these bytes.
 struct Left {
     std::string bytes;
-    bool prefixOf = false;
 };
 
 // The members all have defaults, so that a row can name only what it needs.
@@ -57,8 +53,7 @@ struct FaultCase {
     int status = 0;
     std::string err = "";
     std::map<std::string, Left> files = {};  // every file left, and nothing else
-    rlim_t diskLimit = RLIM_INFINITY;
-    std::string out = "";  // standard output
+    std::string out = "";                    // standard output
 };
 
 // Lays the files, runs the filter as the case says and checks what it left.

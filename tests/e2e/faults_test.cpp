@@ -35,18 +35,6 @@ using e2e::runCase;
 using e2e::kOverLimit;
 using e2e::kTooLongNotice;
 
-// The filter may write at most this many bytes into any one file; a longer write fails
-// with EFBIG, as on a full disk, instead of raising SIGXFSZ.
-e2e::ChildSetup diskHolds(rlim_t bytes)
-{
-    return [bytes] {
-        std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit lim{bytes, bytes};
-        if (setrlimit(RLIMIT_FSIZE, &lim) != 0)
-            _exit(126);
-    };
-}
-
 class Faults : public testing::Test {
 protected:
     void SetUp() override
@@ -63,7 +51,6 @@ TEST_F(Faults, AFullDiskLeavesTheExchangeFileAsTheHostWroteIt)
     e2e::TempDir tracedRun;
     e2e::writeFile(tracedRun.file("ROV_TEMP.TXT"), kDrawing);
     const std::string tracedOut = e2e::runFilter(tracedRun.path(), {"-t1"}).out;
-    const std::string traced = e2e::readFile(tracedRun.file("ROV_TEMP.$$$"));
     const auto full
         = [&](const char* id, rlim_t limit, std::vector<std::string> args, std::map<std::string, Left> files) {
               const std::string out = args.empty() ? "" : tracedOut;
@@ -71,35 +58,31 @@ TEST_F(Faults, AFullDiskLeavesTheExchangeFileAsTheHostWroteIt)
                                exchangeFile("ROV_TEMP.TXT", kDrawing),
                                std::move(args),
                                false,
-                               diskHolds(limit),
+                               e2e::fileSizeLimit(limit),
                                1,
                                kCannotWriteScratch,
                                std::move(files),
-                               limit,
                                out};
           };
-    const Left original{kDrawing};
+    // A result not written whole goes with its scratch file.
+    const std::map<std::string, Left> original{{"ROV_TEMP.TXT", {kDrawing}}};
     const FaultCase cases[] = {
-        full("nothing fits", 0, {}, {{"ROV_TEMP.TXT", original}, {"ROV_TEMP.$$$", {""}}}),
+        full("nothing fits", 0, {}, original),
         // The records are counted while they are filtered: the first bytes written are the
         // result's.
-        full("full at the first bytes", 20, {}, {{"ROV_TEMP.TXT", original}, {"ROV_TEMP.$$$", {result, true}}}),
-        full("full while writing the result", kDrawing.size() + 8, {},
-             {{"ROV_TEMP.TXT", original}, {"ROV_TEMP.$$$", {result, true}}}),
+        full("full at the first bytes", 20, {}, original),
+        full("full while writing the result", kDrawing.size() + 8, {}, original),
         // The last bytes go out only when the scratch file is closed.
-        full("full at the last byte of the result", result.size() - 1, {},
-             {{"ROV_TEMP.TXT", original}, {"ROV_TEMP.$$$", {result, true}}}),
-        full("full while writing a traced result", kDrawing.size() + 8, {"-t1"},
-             {{"ROV_TEMP.TXT", original}, {"ROV_TEMP.$$$", {traced, true}}}),
+        full("full at the last byte of the result", result.size() - 1, {}, original),
+        full("full while writing a traced result", kDrawing.size() + 8, {"-t1"}, original),
         {"room for exactly the result",
          exchangeFile("ROV_TEMP.TXT", kDrawing),
          {},
          false,
-         diskHolds(result.size()),
+         e2e::fileSizeLimit(result.size()),
          0,
          "",
-         {{"ROV_TEMP.TXT", {result}}},
-         result.size()},
+         {{"ROV_TEMP.TXT", {result}}}},
     };
     for (const FaultCase& c : cases)
         runCase(c);
