@@ -3,12 +3,13 @@
 // directory. It holds the promise, not only the absence of crashes: a run that fails leaves
 // no output and no temporary file, and a run that succeeds leaves the output alone.
 
+#include <dirent.h>
 #include <stdlib.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -17,10 +18,22 @@
 
 namespace {
 
-bool exists(const char* name)
+// Whether the private directory holds in.dxf and, if output, out.dxf, and nothing else:
+// no temporary file of any name.
+bool holdsOnly(bool output)
 {
-    struct stat st;
-    return stat(name, &st) == 0;
+    DIR* dir = opendir(".");
+    if (dir == nullptr)
+        std::abort();
+    int others = 0;
+    bool found = false;
+    while (const dirent* e = readdir(dir)) {
+        const std::string name = e->d_name;
+        found |= name == "out.dxf";
+        others += name != "." && name != ".." && name != "in.dxf" && name != "out.dxf";
+    }
+    closedir(dir);
+    return others == 0 && found == output;
 }
 
 }  // namespace
@@ -57,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int status = dxf::runTool(run, static_cast<int>(argv.size()), argv.data());
     if (status != 0 && status != 1)
         std::abort();
-    if ((status == 0) != exists("out.dxf") || exists("out.dxf.sotowa-dxf-partial"))
+    if (!holdsOnly(status == 0))
         std::abort();
     return 0;
 }

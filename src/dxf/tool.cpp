@@ -37,7 +37,8 @@ constexpr char kUsage[]
       "Replaces the full circles (CIRCLE entities) of the model space of an ASCII DXF by the exact\n"
       "outer envelope of their discs, as ARC and CIRCLE entities; every other byte of INPUT is kept\n"
       "as it was. The new entities go at the end of the ENTITIES section, on the layer of the first\n"
-      "circle taken. OUTPUT may be INPUT; it is replaced only once the result is whole.\n"
+      "circle taken. OUTPUT may be INPUT, or - for standard output; it is replaced only once the\n"
+      "result is whole.\n"
       "\n"
       "  --polylines      one closed polyline per loop of the envelope instead, arcs as bulges:\n"
       "                   outlines counter-clockwise, holes clockwise\n"
@@ -52,7 +53,8 @@ constexpr char kUsage[]
       "is then left as it was); 2 wrong arguments.\n";
 
 constexpr char kProgram[] = "sotowa-dxf: ";
-constexpr char kTemporarySuffix[] = ".sotowa-dxf-partial";
+// The temporary file beside OUTPUT is OUTPUT's name, this mark and six letters or digits.
+constexpr char kTemporaryMark[] = ".sotowa-dxf-";
 
 struct Options {
     bool polylines = false;
@@ -309,6 +311,14 @@ int runTool(Run& run, int argc, char* argv[])
     if (const std::optional<std::string> wrong = readArguments(argc, argv, o))
         return usageError(run, *wrong);
     const std::string input = o.input, output = o.output;
+    // "-" is standard output. A FIFO, a device or a directory is never replaced by a file.
+    const bool toStandardOutput = output == "-";
+    if (const io::Replaceable r = toStandardOutput ? io::Replaceable::Yes : io::canBeReplaced(o.output);
+        r != io::Replaceable::Yes)
+        return fail(run, 1,
+                    "cannot write " + output
+                        + (r == io::Replaceable::StandardStream ? ": it is a standard stream (- is standard output)"
+                                                                : ": it is no regular file"));
 
     // Only a regular file is read: a FIFO would hold the run until a writer came, and a
     // directory or a device is no drawing.
@@ -317,6 +327,11 @@ int runTool(Run& run, int argc, char* argv[])
     if (drawing < 0)
         return fail(run, 1, "cannot open " + input + (errno != 0 ? why(errno) : ": it is no regular file"));
     run.input.adoptForReading(drawing, &run.faults);
+    // A drawing changed in place between the two readings is told by its bytes, or by its
+    // size and time of writing.
+    run.input.keepDigest();
+    io::FileState opened;
+    (void)io::stateOf(drawing, opened);
     Scan scan;
     Fault fault;
     const bool readable = scanDrawing(run.input, o.selection, scan, fault);
@@ -334,42 +349,53 @@ int runTool(Run& run, int argc, char* argv[])
     EntityStyle style{o.toLayer.value_or(scan.layer), scan.lineEnd, scan.handles, scan.owner, scan.firstFreeHandle};
     const std::string handSeed = handleText(scan.firstFreeHandle + added);
 
-    const std::string temporary = output + kTemporarySuffix;
-    errno = 0;
-    const int descriptor = io::openOwnFile(temporary.c_str());
-    if (descriptor < 0)
-        return fail(run, 1, "cannot create " + temporary + why(errno));
-    run.output.adoptForWriting(descriptor, &run.faults);
-    run.output.writeBackEarly();
-    // From here on a failure takes the temporary file away again.
-    const auto failAndRemove = [&](const std::string& message) {
-        const int error = errno;
-        run.input.close();
-        run.output.close();
-        (void)std::remove(temporary.c_str());
+    std::string temporary;
+    io::FileState made;
+    if (toStandardOutput) {
+        run.output.attachOutput(stdout);
+    } else {
+        const int descriptor = io::createBeside(o.output, kTemporaryMark, opened, temporary, made);
+        if (descriptor < 0)
+            return fail(run, 1, "cannot create a temporary file beside " + output + why(errno));
+        run.output.adoptForWriting(descriptor, &run.faults);
+        run.output.writeBackEarly();
+    }
+    // From here on a failure takes the temporary file away again, while it is still locked.
+    const auto failAndRemove = [&](const std::string& message, int error) {
+        if (!toStandardOutput)
+            (void)io::removeIfStill(temporary.c_str(), made);
         return fail(run, 1, message + why(error));
     };
+    const std::uint64_t firstReading = run.input.digest();
     if (!run.input.rewind())
-        return failAndRemove("cannot read " + input);
+        return failAndRemove("cannot read " + input, run.input.error());
     bool copied = false;
     {
         EntityWriter writer(run.output, style);
         copied = copyWithEdits(run, scan, edits, handSeed, writer, outline, o.polylines);
     }
     if (run.input.failed())
-        return failAndRemove("cannot read " + input);
-    if (!copied)
-        return failAndRemove(input + " changed while it was read");
+        return failAndRemove("cannot read " + input, run.input.error());
+    io::FileState now;
+    if (!copied || run.input.digest() != firstReading || !io::stateOf(drawing, now) || !(now == opened))
+        return failAndRemove(input + " changed while it was read", 0);
     if (!run.input.close())
-        return failAndRemove("cannot read " + input);
-    errno = 0;
-    if (!run.output.close(true))
-        return failAndRemove("cannot write " + temporary);
-    if (!io::replaceFile(temporary.c_str(), o.output, io::Clock::now()))
-        return failAndRemove("cannot replace " + output);
-    // The result is in place; should the rename not reach the disk, a power cut leaves what
-    // was at the output before, which is whole too.
-    (void)io::syncDirectoryOf(o.output);
+        return failAndRemove("cannot read " + input, run.input.error());
+    if (toStandardOutput) {
+        if (!run.output.close())
+            return fail(run, 1, "cannot write to standard output" + why(run.output.error()));
+    } else {
+        if (!run.output.forceToDisk())
+            return failAndRemove("cannot write " + output, run.output.error());
+        errno = 0;
+        if (!io::renameIfStill(temporary.c_str(), made, o.output))
+            return failAndRemove("cannot replace " + output, errno);
+        // Closed only now, so that its lock is held until the result is in place; its bytes
+        // are on the disk already. Should the rename not reach the disk, a power cut leaves
+        // what was at the output before, which is whole too.
+        (void)run.output.close();
+        (void)io::syncDirectoryOf(o.output);
+    }
     tellKept(run, o.input, scan.kept);
     return 0;
 }

@@ -287,10 +287,10 @@ TEST(Dxf, AFileItCannotReadOrWriteFailsWithStatusOneAndLeavesNoTemporaryFile)
     e2e::runCommand(dir.path(), {"mkdir", "out.dxf"});
     const e2e::Outcome overDirectory = e2e::runCommand(dir.path(), e2e::dxfCommand({"in.dxf", "out.dxf"}));
     EXPECT_EQ(overDirectory.status, 1);
-    EXPECT_EQ(overDirectory.err.rfind("sotowa-dxf: cannot replace out.dxf", 0), 0u) << overDirectory.err;
+    EXPECT_EQ(overDirectory.err, "sotowa-dxf: cannot write out.dxf: it is no regular file\n");
     const e2e::Outcome noDirectory = e2e::runCommand(dir.path(), e2e::dxfCommand({"in.dxf", "no/out.dxf"}));
     EXPECT_EQ(noDirectory.status, 1);
-    EXPECT_EQ(noDirectory.err.rfind("sotowa-dxf: cannot create no/out.dxf.sotowa-dxf-partial", 0), 0u)
+    EXPECT_EQ(noDirectory.err.rfind("sotowa-dxf: cannot create a temporary file beside no/out.dxf: ", 0), 0u)
         << noDirectory.err;
     EXPECT_EQ(e2e::listNames(dir.path()), (std::vector<std::string>{"in.dxf", "out.dxf"}));
 }

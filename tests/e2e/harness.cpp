@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ptrace.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -267,6 +268,16 @@ ChildSetup outputOnAFullDevice()
     };
 }
 
+ChildSetup fileSizeLimit(unsigned long long bytes)
+{
+    return [bytes] {
+        std::signal(SIGXFSZ, SIG_DFL);
+        const rlimit lim{bytes, bytes};
+        if (setrlimit(RLIMIT_FSIZE, &lim) != 0)
+            _exit(126);
+    };
+}
+
 std::string resultOf(const std::string& input, const std::vector<std::string>& args)
 {
     TempDir dir;
@@ -361,6 +372,26 @@ ChildSetup failRenames(const std::string& pairs)
         // AddressSanitizer wants its runtime first among the libraries, before any preload.
         addSanitizerOption("ASAN_OPTIONS", "verify_asan_link_order=0");
     };
+}
+
+ChildSetup intrude(const std::string& how)
+{
+    return [how] {
+        setenv("LD_PRELOAD", SOTOWA_INTRUDER_LIB, 1);
+        setenv("SOTOWA_INTRUDE", how.c_str(), 1);
+        addSanitizerOption("ASAN_OPTIONS", "verify_asan_link_order=0");
+    };
+}
+
+std::vector<Outcome> runAtOnce(const std::string& dir, const std::vector<std::vector<std::string>>& commands)
+{
+    std::vector<Child> children(commands.size());
+    for (std::size_t k = 0; k < commands.size(); ++k)
+        spawn(children[k], dir, commands[k], {});
+    std::vector<Outcome> outcomes;
+    for (const Child& c : children)
+        outcomes.push_back(reap(c));
+    return outcomes;
 }
 
 static const char* const kStepNames[] = {"ROV_x2x2.$$", "ROV_x2x2.$$$"};

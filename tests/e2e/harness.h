@@ -62,6 +62,11 @@ using ChildSetup = std::function<void()>;
 // A child setup that puts standard output on a device that is always full (Linux).
 ChildSetup outputOnAFullDevice();
 
+// A child setup under which a program may write at most bytes into any one file, as under
+// a shell's `ulimit -f`: a longer write raises SIGXFSZ, whose disposition is left as the
+// system's, which ends the process, unless the program ignores it itself.
+ChildSetup fileSizeLimit(unsigned long long bytes);
+
 // Runs the filter in dir with the given arguments and no standard input.
 Outcome runFilter(const std::string& dir, const std::vector<std::string>& args, const ChildSetup& setup = {});
 // The exchange file that a run with the arguments leaves of the input, as the host reads
@@ -85,6 +90,15 @@ Outcome runFilterWhile(const std::string& dir, const std::vector<std::string>& a
 // failing disk: "FROM>TO" pairs of plain names, separated by ';'. It preloads the
 // fail-rename library (Linux).
 ChildSetup failRenames(const std::string& pairs);
+
+// A child setup under which sotowa-dxf meets another user or program at the creation of
+// its temporary file, as SOTOWA_INTRUDE says (see intruder.cpp). It preloads the intruder
+// library (Linux).
+ChildSetup intrude(const std::string& how);
+
+// Starts every command in dir at once, each with no standard input, and returns their
+// outcomes once all have ended.
+std::vector<Outcome> runAtOnce(const std::string& dir, const std::vector<std::vector<std::string>>& commands);
 
 // What a run killed at some moment left, judged as the host and the user meet it. Sound
 // are: the drawing (input) as ROV_TEMP.TXT or as the lower-case rov_temp.txt the host
