@@ -55,6 +55,9 @@ constexpr char kUsage[]
 constexpr char kProgram[] = "sotowa-dxf: ";
 // The temporary file beside OUTPUT is OUTPUT's name, this mark and six letters or digits.
 constexpr char kTemporaryMark[] = ".sotowa-dxf-";
+// How long a run waits, on Windows, for another program that holds OUTPUT open (another run
+// reading it, say) to let go of it.
+constexpr std::chrono::milliseconds kPatience{1000};
 
 struct Options {
     bool polylines = false;
@@ -388,7 +391,7 @@ int runTool(Run& run, int argc, char* argv[])
         if (!run.output.forceToDisk())
             return failAndRemove("cannot write " + output, run.output.error());
         errno = 0;
-        if (!io::renameIfStill(temporary.c_str(), made, o.output))
+        if (!io::renameIfStill(temporary.c_str(), made, o.output, io::Clock::now() + kPatience))
             return failAndRemove("cannot replace " + output, errno);
         // Closed only now, so that its lock is held until the result is in place; its bytes
         // are on the disk already. Should the rename not reach the disk, a power cut leaves

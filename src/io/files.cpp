@@ -271,7 +271,7 @@ bool removeIfStill(const char* name, const FileState& made)
     return removed;
 }
 
-bool renameIfStill(const char* name, const FileState& made, const char* to)
+bool renameIfStill(const char* name, const FileState& made, const char* to, Clock::time_point giveUpAt)
 {
     const HANDLE h = openEntry(name, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
     if (h == INVALID_HANDLE_VALUE)
@@ -279,11 +279,15 @@ bool renameIfStill(const char* name, const FileState& made, const char* to)
     FileState state;
     const bool still = plainFile(h, state) && state.isSameFile(made);
     CloseHandle(h);
-    return still && MoveFileExA(name, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    return still && replaceFile(name, to, giveUpAt);
 }
 
 int openRegularFile(const char* name)
 {
+    // A directory is told before the open, which would fail on it as a denied access.
+    const DWORD attributes = GetFileAttributesA(name);
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+        return -1;
     const int fd = _open(name, _O_RDONLY | _O_BINARY | _O_NOINHERIT);
     if (fd < 0)
         return -1;
@@ -670,7 +674,7 @@ bool removeIfStill(const char* name, const FileState& made)
     return stillAt(name, made) && unlink(name) == 0;
 }
 
-bool renameIfStill(const char* name, const FileState& made, const char* to)
+bool renameIfStill(const char* name, const FileState& made, const char* to, Clock::time_point)
 {
     return stillAt(name, made) && std::rename(name, to) == 0;
 }

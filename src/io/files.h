@@ -70,9 +70,10 @@ Replaceable canBeReplaced(const char* name);
 // or returns -1 with errno.
 int createBeside(const char* name, const char* mark, const FileState& keep, std::string& temporary, FileState& made);
 // Remove name, or rename it over to, only while it still holds the file made: another
-// file put there meanwhile is left alone.
+// file put there meanwhile is left alone. On Windows a file to that another program holds
+// open (another run reading it, say) is tried again until giveUpAt.
 bool removeIfStill(const char* name, const FileState& made);
-bool renameIfStill(const char* name, const FileState& made, const char* to);
+bool renameIfStill(const char* name, const FileState& made, const char* to, Clock::time_point giveUpAt);
 
 // Forces the entries of the directory that holds path to the disk, so that a file renamed
 // there survives a power cut (POSIX; Windows writes the rename through itself).

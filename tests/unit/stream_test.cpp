@@ -1,8 +1,11 @@
-// stream_test.cpp - the record unit, the line-end translation and the formatted output.
+// stream_test.cpp - the record unit, the line-end translation, the formatted output and the
+// digest of what was read.
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
@@ -224,6 +227,30 @@ TEST_F(StreamTest, AFailedWriteIsRememberedUntilTheClose)
         &faults);
     EXPECT_FALSE(closed);
     EXPECT_EQ(bytes.size(), 10u);
+}
+
+// A file read twice is judged unchanged by its digest: the same bytes must give the same
+// value however the reads cut them, and one byte changed or added another value.
+TEST(Digest, DependsOnTheBytesAloneNotOnHowTheyWereCut)
+{
+    std::mt19937 random(7);
+    std::string bytes(1000, '\0');
+    for (char& c : bytes)
+        c = static_cast<char>(random());
+    const auto digestOf = [](const std::string& b, std::size_t piece) {
+        io::Digest d;
+        for (std::size_t at = 0; at < b.size(); at += piece)
+            d.add(b.data() + at, std::min(piece, b.size() - at));
+        return d.value();
+    };
+    const std::uint64_t whole = digestOf(bytes, bytes.size());
+    for (const std::size_t piece : {1u, 3u, 7u, 8u, 9u, 64u, 999u})
+        EXPECT_EQ(digestOf(bytes, piece), whole) << piece;
+    std::string changed = bytes;
+    changed[500] ^= 1;
+    EXPECT_NE(digestOf(changed, 7), whole);
+    EXPECT_NE(digestOf(bytes + '\0', 7), whole);
+    EXPECT_NE(digestOf(bytes.substr(0, 999), 7), whole);
 }
 
 }  // namespace
