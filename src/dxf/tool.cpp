@@ -470,7 +470,7 @@ int runTool(Run& run, int argc, char* argv[])
     if (!readable)
         return fail(run, 1, input + ":" + std::to_string(fault.line) + ": " + fault.what);
 
-    run.progress.phase("the envelope", 0);
+    run.progress.phase("finding the envelope", 0);
     const envelope::Outline outline = envelope::outlineOf(scan.circles);
     std::vector<Edit> edits;
     Additions additions;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -544,6 +545,65 @@ TEST(Dxf, SaysWhenTheLayersSelectedHoldNoCircle)
               "sotowa-dxf: in.dxf: no circle taken: none of the model space is on layer NOPE; "
               "circles are on layers HOLES, PADS\n");
     EXPECT_TRUE(r.output == input);
+}
+
+}  // namespace
+
+namespace {
+
+// Progress goes to a terminal alone, once a run takes a second: on one line, each state
+// written over the one before from its start, and cleared at the end, so that nothing is
+// left on the screen. A run on a pipe says nothing. (A fast machine may finish before the
+// second: then only the form of what is shown is held.)
+TEST(Dxf, ShowsProgressOnATerminalAloneAndClearsIt)
+{
+    if (e2e::underEmulator())
+        GTEST_SKIP() << "no terminal under the emulator";
+    e2e::TempDir dir;
+    std::vector<e2e::DxfCircle> circles;
+    for (long long k = 0; k < 150000; ++k)
+        circles.push_back({(k * 7919 % 3001) * 1.0, (k * 104729 % 2999) * 1.0, 0.5 + k % 9 * 0.5});
+    e2e::writeFile(dir.file("in.dxf"), e2e::circlesDxf(circles));
+    const e2e::Outcome piped = e2e::runCommand(dir.path(), e2e::dxfCommand({"in.dxf", "piped.dxf"}));
+    ASSERT_EQ(piped.status, 0) << piped.err;
+    EXPECT_EQ(piped.err, "");
+
+    std::string command;
+    for (const std::string& a : e2e::dxfCommand({"in.dxf", "shown.dxf"}))
+        command += "'" + a + "' ";
+    const auto begun = std::chrono::steady_clock::now();
+    const e2e::Outcome shown = e2e::runCommand(dir.path(), {"script", "-qec", command, "/dev/null"});
+    const auto took = std::chrono::steady_clock::now() - begun;
+    if (shown.status == 127)
+        GTEST_SKIP() << "no script (Debian: util-linux)";
+    ASSERT_EQ(shown.status, 0) << shown.out << shown.err;
+    EXPECT_TRUE(e2e::readFile(dir.file("shown.dxf")) == e2e::readFile(dir.file("piped.dxf")));
+    if (took > std::chrono::seconds(3)) {
+        EXPECT_NE(shown.out.find("sotowa-dxf: in.dxf: reading"), std::string::npos) << "no progress in a long run";
+    }
+    // Every state begins at the line's start; the last clears the line with blanks.
+    if (shown.out.empty())
+        return;
+    ASSERT_EQ(shown.out.back(), '\r') << "the cursor is not back at the line's start";
+    const std::string screen = shown.out.substr(0, shown.out.size() - 1);
+    std::size_t widest = 0;
+    for (std::size_t at = 0; at < screen.size();) {
+        ASSERT_EQ(screen[at], '\r') << screen;
+        const std::size_t next = std::min(screen.find('\r', at + 1), screen.size());
+        const std::string state = screen.substr(at + 1, next - at - 1);
+        EXPECT_EQ(state.find('\n'), std::string::npos) << "progress on more than one line";
+        widest = std::max(widest, state.size());
+        const bool blank = state.find_first_not_of(' ') == std::string::npos;
+        if (next == screen.size()) {
+            EXPECT_TRUE(blank && state.size() == widest) << "the line is not cleared: " << screen;
+        } else if (!blank) {
+            EXPECT_TRUE(state.rfind("sotowa-dxf: in.dxf: reading", 0) == 0
+                        || state.rfind("sotowa-dxf: in.dxf: finding the envelope", 0) == 0
+                        || state.rfind("sotowa-dxf: in.dxf: writing", 0) == 0)
+                << state;
+        }
+        at = next;
+    }
 }
 
 }  // namespace
