@@ -579,7 +579,7 @@ TEST(Dxf, ShowsProgressOnATerminalAloneAndClearsIt)
     ASSERT_EQ(shown.status, 0) << shown.out << shown.err;
     EXPECT_TRUE(e2e::readFile(dir.file("shown.dxf")) == e2e::readFile(dir.file("piped.dxf")));
     if (took > std::chrono::seconds(3)) {
-        EXPECT_NE(shown.out.find("sotowa-dxf: in.dxf: reading"), std::string::npos) << "no progress in a long run";
+        EXPECT_NE(shown.out.find("\rsotowa-dxf: in.dxf: "), std::string::npos) << "no progress in a long run";
     }
     // Every state begins at the line's start; the last clears the line with blanks.
     if (shown.out.empty())
