@@ -30,8 +30,6 @@ int versionOfGroup(int code)
     }
 }
 
-const Attributes kLayerZero{};
-
 }  // namespace
 
 std::string handleText(std::uint64_t handle)
@@ -59,8 +57,7 @@ std::string realText(double v)
 EntityWriter::EntityWriter(io::Stream& out, EntityStyle style)
     : out_(out),
       style_(std::move(style)),
-      next_(style_.firstHandle),
-      carried_(&kLayerZero)
+      next_(style_.firstHandle)
 {
 }
 
@@ -103,6 +100,10 @@ void EntityWriter::head(const char* type, const std::string& owner)
             group(330, owner);
         group(100, "AcDbEntity");
     }
+    if (carried_ == nullptr) {
+        group(8, "0");
+        return;
+    }
     group(8, carried_->layer);
     for (const auto& [code, value] : carried_->groups)
         if (code != 39 && style_.version >= versionOfGroup(code))
@@ -118,6 +119,8 @@ void EntityWriter::subclass(const char* name)
 // Thickness belongs to the entity's own subclass, not to AcDbEntity.
 void EntityWriter::thickness()
 {
+    if (carried_ == nullptr)
+        return;
     for (const auto& [code, value] : carried_->groups)
         if (code == 39)
             group(code, value);

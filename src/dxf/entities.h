@@ -29,7 +29,8 @@ public:
     EntityWriter& operator=(const EntityWriter&) = delete;
     ~EntityWriter() { flush(); }
 
-    // The layer and groups of the entities that follow; held by reference until the next.
+    // The layer and groups of the entities that follow (layer 0 alone before the first);
+    // held by reference until the next.
     void carry(const Attributes& attributes) { carried_ = &attributes; }
     // A CIRCLE where the arc is whole, else an ARC from its start to its end.
     void arc(const envelope::Circle& c, const envelope::Arc& a);
