@@ -59,6 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         args.insert(args.end(), {"--layer", "0"});
     if (choice & 8)
         args.insert(args.end(), {"--grow", "0.5"});
+    if (choice & 16)
+        args.insert(args.end(), {"--to-layer", "Envelope"});
     args.insert(args.end(), {"in.dxf", "out.dxf"});
     std::vector<char*> argv;
     for (std::string& a : args)

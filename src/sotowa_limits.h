@@ -5,6 +5,7 @@
 // with the other records. A lifted run ("-n") keeps the circles it takes.
 #pragma once
 
+#include <chrono>
 #include <climits>
 #include <cstddef>
 
@@ -123,3 +124,8 @@ inline constexpr std::size_t kStreamBuffer = 1 << 16;
 // number, a handle, a layer or section name) is longer, and a longer line, a text of another
 // entity say, is copied from the file as it was, so memory does not grow with it.
 inline constexpr std::size_t kDxfLineKept = 4096;
+
+// sotowa-dxf shows its progress on a terminal once a run has taken this long (a shorter run
+// would only flicker), and looks again at these intervals: often enough to seem alive.
+inline constexpr std::chrono::milliseconds kProgressDelay{1000};
+inline constexpr std::chrono::milliseconds kProgressStep{100};

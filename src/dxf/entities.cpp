@@ -12,6 +12,24 @@ namespace {
 // The entities are gathered and handed to the stream in pieces of about this size.
 constexpr std::size_t kGathered = 1 << 16;
 
+// The first version each carried group is known in: linetype scale came with R13, lineweight
+// with R2000, true colour and transparency with R2004. A group of a later version is not
+// written, which a writer of that version would not have written either.
+int versionOfGroup(int code)
+{
+    switch (code) {
+    case 48:
+        return 1012;
+    case 370:
+        return 1015;
+    case 420:
+    case 440:
+        return 1018;
+    default:
+        return 0;
+    }
+}
+
 }  // namespace
 
 std::string handleText(std::uint64_t handle)
@@ -70,69 +88,127 @@ void EntityWriter::real(int code, double v)
     group(code, realText(v));
 }
 
-void EntityWriter::head(const char* type, const char* subclass)
+// The groups every entity begins with: its type, handle and owner, and the carried layer,
+// linetype, colour, lineweight, linetype scale, true colour and transparency, in the order
+// of the AcDbEntity subclass.
+void EntityWriter::head(const char* type, const std::string& owner)
 {
     group(0, type);
     if (style_.handles) {
         group(5, handleText(next_++));
-        if (!style_.owner.empty())
-            group(330, style_.owner);
+        if (!owner.empty())
+            group(330, owner);
         group(100, "AcDbEntity");
     }
-    group(8, style_.layer);
-    if (style_.handles && subclass != nullptr)
-        group(100, subclass);
+    if (carried_ == nullptr) {
+        group(8, "0");
+        return;
+    }
+    group(8, carried_->layer);
+    for (const auto& [code, value] : carried_->groups)
+        if (code != 39 && style_.version >= versionOfGroup(code))
+            group(code, value);
+}
+
+void EntityWriter::subclass(const char* name)
+{
+    if (style_.handles)
+        group(100, name);
+}
+
+// Thickness belongs to the entity's own subclass, not to AcDbEntity.
+void EntityWriter::thickness()
+{
+    if (carried_ == nullptr)
+        return;
+    for (const auto& [code, value] : carried_->groups)
+        if (code == 39)
+            group(code, value);
 }
 
 void EntityWriter::arc(const envelope::Circle& c, const envelope::Arc& a)
 {
     const bool whole = a.whole();
-    head(whole ? "CIRCLE" : "ARC", "AcDbCircle");
+    head(whole ? "CIRCLE" : "ARC", style_.owner);
+    subclass("AcDbCircle");
+    thickness();
     real(10, c.x);
     real(20, c.y);
     real(30, 0);
     real(40, c.r);
     if (whole)
         return;
-    if (style_.handles)
-        group(100, "AcDbArc");
+    subclass("AcDbArc");
     // Angles from 0 up to 360, as readers expect them; the arc runs on through 0 if it must.
     real(50, a.start < 0 ? a.start + 360 : a.start);
     real(51, a.end);
 }
 
+std::uint64_t polylineHandles(const EntityStyle& style, std::size_t vertices)
+{
+    if (!style.handles)
+        return 0;
+    // A light-weight polyline is one entity; before R14, a POLYLINE, its vertices and a SEQEND.
+    return style.version >= 1014 ? 1 : vertices + 2;
+}
+
 void EntityWriter::beginPolyline(std::size_t vertices)
 {
-    if (style_.handles) {
-        head("LWPOLYLINE", "AcDbPolyline");
+    if (lightPolylines()) {
+        head("LWPOLYLINE", style_.owner);
+        subclass("AcDbPolyline");
         group(90, std::to_string(vertices));
         group(70, "1");
+        thickness();
         return;
     }
-    // R12 has no light-weight polyline: a POLYLINE with its VERTEX entities and a SEQEND.
-    head("POLYLINE", nullptr);
+    // Before R14 there is no light-weight polyline: a POLYLINE with its VERTEX entities and a
+    // SEQEND, which the polyline owns.
+    polyline_ = handleText(next_);
+    head("POLYLINE", style_.owner);
+    subclass("AcDb2dPolyline");
     group(66, "1");
     real(10, 0);
     real(20, 0);
     real(30, 0);
     group(70, "1");
+    thickness();
 }
 
 void EntityWriter::vertex(double x, double y, double bulge)
 {
-    if (!style_.handles)
-        head("VERTEX", nullptr);
+    if (!lightPolylines()) {
+        head("VERTEX", polyline_);
+        subclass("AcDbVertex");
+        subclass("AcDb2dVertex");
+    }
     real(10, x);
     real(20, y);
-    if (!style_.handles)
+    if (!lightPolylines())
         real(30, 0);
     real(42, bulge);
 }
 
 void EntityWriter::endPolyline()
 {
-    if (!style_.handles)
-        head("SEQEND", nullptr);
+    if (!lightPolylines())
+        head("SEQEND", polyline_);
+}
+
+void EntityWriter::layer(const std::string& name, const std::string& table)
+{
+    // A layer as a new drawing has its layer 0: on, thawed, white, continuous.
+    group(0, "LAYER");
+    if (style_.handles) {
+        group(5, handleText(next_++));
+        group(330, table);
+        group(100, "AcDbSymbolTableRecord");
+        group(100, "AcDbLayerTableRecord");
+    }
+    group(2, name);
+    group(70, "0");
+    group(62, "7");
+    group(6, "CONTINUOUS");
 }
 
 }  // namespace dxf

@@ -3,6 +3,12 @@
 #include <csignal>
 #include <cstdio>
 
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
 #include "dxf/tool.h"
 #include "io/files.h"
 
@@ -21,5 +27,10 @@ int main(int argc, char* argv[])
     dxf::Run run;
     run.console.attachConsole(stdout);
     run.errors.attachConsole(stderr);
+#ifdef _WIN32
+    run.errorsOnTerminal = _isatty(_fileno(stderr)) != 0;
+#else
+    run.errorsOnTerminal = isatty(STDERR_FILENO) == 1;
+#endif
     return dxf::runTool(run, argc, argv);
 }

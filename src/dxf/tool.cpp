@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,25 +33,39 @@ namespace dxf {
 
 namespace {
 
-constexpr char kUsage[]
-    = "Usage: sotowa-dxf [OPTION]... INPUT OUTPUT\n"
-      "Replaces the full circles (CIRCLE entities) of the model space of an ASCII DXF by the exact\n"
-      "outer envelope of their discs, as ARC and CIRCLE entities; every other byte of INPUT is kept\n"
-      "as it was. The new entities go at the end of the ENTITIES section, on the layer of the first\n"
-      "circle taken. OUTPUT may be INPUT, or - for standard output; it is replaced only once the\n"
-      "result is whole.\n"
-      "\n"
-      "  --polylines      one closed polyline per loop of the envelope instead, arcs as bulges:\n"
-      "                   outlines counter-clockwise, holes clockwise\n"
-      "  --layer NAME     take only the circles on layer NAME (may be given more than once)\n"
-      "  --to-layer NAME  put the new entities on layer NAME\n"
-      "  --grow D         grow every circle taken by D >= 0 drawing units first: the clearance\n"
-      "                   outline at distance D\n"
-      "  --keep           keep the circles taken, and add the envelope beside them\n"
-      "  --help, -?, /?   this text      --version   the version\n"
-      "\n"
-      "Exit status: 0 done; 1 INPUT is no readable DXF, or a file cannot be read or written (OUTPUT\n"
-      "is then left as it was); 2 wrong arguments.\n";
+// A bound of the circles taken as the user reads it: 1e15, 5e-13.
+std::string boundText(double bound)
+{
+    char text[32];
+    std::string s(text, std::to_chars(text, text + sizeof text, bound).ptr);
+    if (const auto plus = s.find("e+"); plus != std::string::npos)
+        s.erase(plus + 1, 1);
+    return s;
+}
+
+std::string usage()
+{
+    return "Usage: sotowa-dxf [OPTION]... INPUT OUTPUT\n"
+           "Replaces the full circles (CIRCLE entities) of the model space of an ASCII DXF by the exact\n"
+           "outer envelope of their discs, as ARC and CIRCLE entities; every other byte of INPUT is kept\n"
+           "as it was. The new entities go at the end of the ENTITIES section, each loop with the layer,\n"
+           "colour, linetype, lineweight and thickness of its first circle. OUTPUT may be INPUT, or - for\n"
+           "standard output; it is replaced only once the result is whole.\n"
+           "\n"
+           "  --polylines      one closed polyline per loop of the envelope instead, arcs as bulges:\n"
+           "                   outlines counter-clockwise, holes clockwise\n"
+           "  --layer NAME     take only the circles on layer NAME (may be given more than once)\n"
+           "  --to-layer NAME  put the new entities on layer NAME (entered in the LAYER table if new)\n"
+           "  --grow D         grow every circle taken by D drawing units first, 0 <= D <= "
+        + boundText(kLargestCircleNumber)
+        + ":\n"
+          "                   the clearance outline at distance D\n"
+          "  --keep           keep the circles taken, and add the envelope beside them\n"
+          "  --help, -?, /?   this text      --version   the version\n"
+          "\n"
+          "Exit status: 0 done; 1 INPUT is no readable DXF, or a file cannot be read or written (OUTPUT\n"
+          "is then left as it was); 2 wrong arguments.\n";
+}
 
 constexpr char kProgram[] = "sotowa-dxf: ";
 // The temporary file beside OUTPUT is OUTPUT's name, this mark and six letters or digits.
@@ -71,6 +86,7 @@ struct Options {
 // Writes the message of a failure and closes what is open: every failure of a run ends here.
 int fail(Run& run, int status, const std::string& message)
 {
+    run.progress.stop();
     run.input.close();
     run.output.close();
     const std::string line = kProgram + message + "\n";
@@ -88,7 +104,8 @@ int usageError(Run& run, const std::string& message)
     run.errors.putBytes(kProgram, std::strlen(kProgram));
     run.errors.putBytes(message.data(), message.size());
     run.errors.putBytes("\n", 1);
-    run.errors.putBytes(kUsage, std::strlen(kUsage));
+    const std::string text = usage();
+    run.errors.putBytes(text.data(), text.size());
     return 2;
 }
 
@@ -103,7 +120,7 @@ std::optional<int> answerQuestion(Run& run, int argc, char* argv[])
         const bool usage = arg == "--help" || arg == "-?" || arg == "/?";
         if (!usage && arg != "--version")
             continue;
-        const std::string text = usage ? std::string(kUsage) : "sotowa-dxf " SOTOWA_VERSION "\n";
+        const std::string text = usage ? dxf::usage() : "sotowa-dxf " SOTOWA_VERSION "\n";
         run.console.putBytes(text.data(), text.size());
         if (run.console.close())
             return 0;
@@ -125,10 +142,13 @@ std::optional<std::string> readArguments(int argc, char* argv[], Options& o)
     bool optionsEnded = false;
     for (int k = 1; k < argc; ++k) {
         std::string_view arg = argv[k];
-        if (optionsEnded || arg.size() < 2 || arg.substr(0, 2) != "--") {
+        // "-" alone is a file name (standard output); "-p" an option this tool does not have.
+        if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
             files.push_back(argv[k]);
             continue;
         }
+        if (arg.substr(0, 2) != "--")
+            return "unknown option " + std::string(arg) + " (a file of that name is ./" + std::string(arg) + ")";
         if (arg == "--") {
             optionsEnded = true;
             continue;
@@ -168,28 +188,20 @@ std::optional<std::string> readArguments(int argc, char* argv[], Options& o)
             // discs that overlapped, where the outline moved inward has none.
             if (text.empty() || error != std::errc() || end != text.data() + text.size() || !std::isfinite(d) || d < 0
                 || !withinCircleBounds({0, 0, d > 0 ? d : 1}))
-                return "--grow needs a distance of 0 or more drawing units, not \"" + std::string(value) + "\"";
+                return "--grow needs a distance from 0 to " + boundText(kLargestCircleNumber) + " drawing units, not \""
+                    + std::string(value) + "\"";
             o.selection.grow = d;
         } else {
             return "unknown option " + std::string(arg);
         }
     }
+    if (files.size() > 2)
+        return std::string("needs INPUT and OUTPUT only, not a third operand ") + files[2];
     if (files.size() != 2)
         return "needs INPUT and OUTPUT";
     o.input = files[0];
     o.output = files[1];
     return std::nullopt;
-}
-
-// The number of entities the envelope adds, each with a handle of its own.
-std::size_t entityCount(const envelope::Outline& outline, bool polylines)
-{
-    if (polylines)
-        return outline.loops.size();
-    std::size_t arcs = 0;
-    for (const envelope::Loop& loop : outline.loops)
-        arcs += loop.arcs.size();
-    return arcs;
 }
 
 // A bulge is the tangent of a quarter of the arc's angle, so an arc of more than 180
@@ -226,9 +238,30 @@ void writePolyline(EntityWriter& writer, const envelope::Loop& loop)
     writer.endPolyline();
 }
 
-void writeEnvelope(EntityWriter& writer, const envelope::Outline& outline, bool polylines)
+// The circle a loop takes its layer and groups from: its first in reading order.
+std::size_t firstCircleOf(const envelope::Loop& loop)
+{
+    std::size_t first = loop.arcs.front().source;
+    for (const envelope::OutlineArc& a : loop.arcs)
+        first = std::min(first, a.source);
+    return first;
+}
+
+// The handles the envelope's entities take, one each.
+std::uint64_t handlesOf(const EntityStyle& style, const envelope::Outline& outline, bool polylines)
+{
+    if (!style.handles)
+        return 0;
+    std::uint64_t handles = 0;
+    for (const envelope::Loop& loop : outline.loops)
+        handles += polylines ? polylineHandles(style, verticesOf(loop)) : loop.arcs.size();
+    return handles;
+}
+
+void writeEnvelope(EntityWriter& writer, const Scan& scan, const envelope::Outline& outline, bool polylines)
 {
     for (const envelope::Loop& loop : outline.loops) {
+        writer.carry(scan.attributes[scan.circleAttributes[firstCircleOf(loop)]]);
         if (polylines) {
             writePolyline(writer, loop);
             continue;
@@ -240,8 +273,16 @@ void writeEnvelope(EntityWriter& writer, const envelope::Outline& outline, bool 
 }
 
 // The second reading: the input copied to the output, the edits made on the way.
-bool copyWithEdits(Run& run, const Scan& scan, const std::vector<Edit>& edits, const std::string& handSeed,
-                   EntityWriter& writer, const envelope::Outline& outline, bool polylines)
+// What the second reading writes in place of the input's bytes, or between them.
+struct Additions {
+    std::string handSeed;                 // the raised $HANDSEED
+    std::string layerCount;               // the LAYER table's count, one more
+    std::optional<std::string> newLayer;  // entered in the LAYER table
+    bool polylines = false;
+};
+
+bool copyWithEdits(Run& run, const Scan& scan, const std::vector<Edit>& edits, const Additions& additions,
+                   EntityWriter& writer, const envelope::Outline& outline)
 {
     std::vector<char> buf(kStreamBuffer);
     std::uint64_t at = 0;
@@ -255,6 +296,7 @@ bool copyWithEdits(Run& run, const Scan& scan, const std::vector<Edit>& edits, c
             if (copy)
                 run.output.putBytes(buf.data(), got);
             at += got;
+            run.progress.advance(at);
         }
         return true;
     };
@@ -267,12 +309,19 @@ bool copyWithEdits(Run& run, const Scan& scan, const std::vector<Edit>& edits, c
                 return false;
             break;
         case Edit::ReplaceHandSeed:
-            run.output.putBytes(handSeed.data(), handSeed.size());
+        case Edit::ReplaceLayerCount: {
+            const std::string& value = e.kind == Edit::ReplaceHandSeed ? additions.handSeed : additions.layerCount;
+            run.output.putBytes(value.data(), value.size());
             if (!moveTo(e.end, false))
                 return false;
             break;
+        }
+        case Edit::InsertLayer:
+            writer.layer(*additions.newLayer, scan.layerTableHandle);
+            writer.flush();
+            break;
         case Edit::InsertEnvelope:
-            writeEnvelope(writer, outline, polylines);
+            writeEnvelope(writer, scan, outline, additions.polylines);
             break;
         }
     }
@@ -297,9 +346,98 @@ void tellKept(Run& run, const char* input, const KeptCircles& kept)
         line += separator + std::to_string(n) + " " + what;
         separator = ", ";
     };
-    part(kept.unusable, "not finite or beyond 1e15 or below a radius of 5e-13");
+    const std::string unusable = "not finite or beyond " + boundText(kLargestCircleNumber) + " or below a radius of "
+        + boundText(kSmallestRadius);
+    part(kept.unusable, unusable.c_str());
     part(kept.inBlocks, "in blocks");
-    part(kept.elsewhere, "in paper space or in another plane");
+    part(kept.paperSpace, "in paper space");
+    part(kept.otherPlane, "in another plane");
+    line += "\n";
+    run.errors.putBytes(line.data(), line.size());
+}
+
+// The layer the new entities go on: one of the LAYER table in its spelling, or a new one to
+// enter there.
+std::string layerNamed(const Scan& scan, const std::string& name, bool& isNew)
+{
+    for (const std::string& known : scan.layerNames)
+        if (sameName(known, trimmed(name))) {
+            isNew = false;
+            return known;
+        }
+    isNew = scan.layerTable;
+    return name;
+}
+
+// The edits and additions of the second reading; a fault of the input where the new
+// entities cannot be given handles of their own.
+std::optional<Fault> planChanges(const Options& o, Scan& scan, const envelope::Outline& outline,
+                                 std::vector<Edit>& edits, Additions& additions, EntityStyle& style)
+{
+    style = EntityStyle{scan.lineEnd, scan.version, scan.handles, scan.owner, 0};
+    std::uint64_t needed = handlesOf(style, outline, o.polylines);
+    bool newLayer = false;
+    if (o.toLayer && !outline.loops.empty()) {
+        const std::string layer = layerNamed(scan, *o.toLayer, newLayer);
+        for (Attributes& a : scan.attributes)
+            a.layer = layer;
+        if (newLayer) {
+            additions.newLayer = layer;
+            needed += scan.handles ? 1 : 0;
+            additions.layerCount = std::to_string(scan.layerCount + 1);
+        }
+    }
+    // The new handles follow every handle in use and $HANDSEED; the last of them and the
+    // raised $HANDSEED must stay within the 16 hexadecimal digits a handle has.
+    constexpr std::uint64_t kLargest = ~std::uint64_t{0};
+    const bool seedRules = scan.handSeed > scan.largestHandle;
+    if (needed > 0 && scan.handles
+        && (scan.largestHandle == kLargest || needed > kLargest - std::max(scan.handSeed, scan.largestHandle + 1)))
+        return Fault{seedRules ? scan.handSeedLine : scan.largestHandleLine,
+                     "the handle " + handleText(seedRules ? scan.handSeed : scan.largestHandle) + " leaves no room for "
+                         + std::to_string(needed) + " new handles below " + handleText(kLargest)};
+    style.firstHandle = scan.handles ? std::max(scan.handSeed, scan.largestHandle + 1) : 1;
+    additions.handSeed = handleText(style.firstHandle + needed);
+    additions.polylines = o.polylines;
+    for (const Edit& e : scan.edits) {
+        const bool wanted = e.kind == Edit::DropCircle                         ? !o.keep
+            : e.kind == Edit::ReplaceHandSeed                                  ? needed > 0
+            : e.kind == Edit::ReplaceLayerCount || e.kind == Edit::InsertLayer ? additions.newLayer.has_value()
+                                                                               : true;
+        if (wanted)
+            edits.push_back(e);
+    }
+    return std::nullopt;
+}
+
+// What the run tells once the result is in place: groups it copied without reading them,
+// circles it kept, and a selection of layers that took nothing.
+void tellNotes(Run& run, const Options& o, const Scan& scan)
+{
+    const std::string file = kProgram + std::string(o.input);
+    if (scan.groupsBetweenSections > 0) {
+        const std::string line = file + ":" + std::to_string(scan.firstBetweenLine) + ": "
+            + std::to_string(scan.groupsBetweenSections) + " group"
+            + (scan.groupsBetweenSections == 1 ? " stands" : "s stand")
+            + " between sections, outside any: copied as they are\n";
+        run.errors.putBytes(line.data(), line.size());
+    }
+    tellKept(run, o.input, scan.kept);
+    if (o.selection.layers.empty() || !scan.circles.empty() || scan.kept.total() > 0)
+        return;
+    std::string line = file + ": no circle taken: none of the model space is on layer";
+    line += o.selection.layers.size() == 1 ? " " : "s ";
+    for (std::size_t k = 0; k < o.selection.layers.size(); ++k)
+        line += (k > 0 ? ", " : "") + o.selection.layers[k];
+    if (scan.circleLayers.empty()) {
+        line += ", and the model space has no circle";
+    } else {
+        line += std::string("; circles are on layer") + (scan.circleLayers.size() == 1 ? " " : "s ");
+        for (std::size_t k = 0; k < scan.circleLayers.size(); ++k)
+            line += (k > 0 ? ", " : "") + scan.circleLayers[k];
+        if (scan.moreCircleLayers)
+            line += " and others";
+    }
     line += "\n";
     run.errors.putBytes(line.data(), line.size());
 }
@@ -335,22 +473,28 @@ int runTool(Run& run, int argc, char* argv[])
     run.input.keepDigest();
     io::FileState opened;
     (void)io::stateOf(drawing, opened);
+    if (run.errorsOnTerminal) {
+        run.progress.start(run.errors, input);
+        std::error_code error;
+        const std::uintmax_t size = std::filesystem::file_size(o.input, error);
+        run.progress.phase("reading", error ? 0 : size);
+    }
     Scan scan;
     Fault fault;
-    const bool readable = scanDrawing(run.input, o.selection, scan, fault);
+    const bool readable = scanDrawing(run.input, o.selection, scan, fault, &run.progress);
     if (run.input.failed())
         return fail(run, 1, "cannot read " + input + why(errno));
     if (!readable)
         return fail(run, 1, input + ":" + std::to_string(fault.line) + ": " + fault.what);
 
+    run.progress.phase("finding the envelope", 0);
     const envelope::Outline outline = envelope::outlineOf(scan.circles);
-    const std::size_t added = entityCount(outline, o.polylines);
     std::vector<Edit> edits;
-    for (const Edit& e : scan.edits)
-        if (!(e.kind == Edit::DropCircle && o.keep) && !(e.kind == Edit::ReplaceHandSeed && added == 0))
-            edits.push_back(e);
-    EntityStyle style{o.toLayer.value_or(scan.layer), scan.lineEnd, scan.handles, scan.owner, scan.firstFreeHandle};
-    const std::string handSeed = handleText(scan.firstFreeHandle + added);
+    Additions additions;
+    EntityStyle style;
+    if (const std::optional<Fault> full = planChanges(o, scan, outline, edits, additions, style))
+        return fail(run, 1, input + ":" + std::to_string(full->line) + ": " + full->what);
+    run.progress.phase("writing", scan.size);
 
     std::string temporary;
     io::FileState made;
@@ -375,7 +519,7 @@ int runTool(Run& run, int argc, char* argv[])
     bool copied = false;
     {
         EntityWriter writer(run.output, style);
-        copied = copyWithEdits(run, scan, edits, handSeed, writer, outline, o.polylines);
+        copied = copyWithEdits(run, scan, edits, additions, writer, outline);
     }
     if (run.input.failed())
         return failAndRemove("cannot read " + input, run.input.error());
@@ -399,7 +543,8 @@ int runTool(Run& run, int argc, char* argv[])
         (void)run.output.close();
         (void)io::syncDirectoryOf(o.output);
     }
-    tellKept(run, o.input, scan.kept);
+    run.progress.stop();
+    tellNotes(run, o, scan);
     return 0;
 }
 

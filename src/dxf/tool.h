@@ -2,6 +2,7 @@
 // their discs, everything else kept byte for byte. main owns the run and hands it down.
 #pragma once
 
+#include "dxf/progress.h"
 #include "io/stream.h"
 
 namespace dxf {
@@ -11,7 +12,9 @@ struct Run {
     io::Stream console;  // standard output, attached by the caller
     io::Stream errors;   // standard error, attached by the caller
     io::Stream input;
-    io::Stream output;  // the temporary file beside the output
+    io::Stream output;              // the temporary file beside the output
+    bool errorsOnTerminal = false;  // progress is shown there
+    Progress progress;
 };
 
 // The whole run; every failure writes its message on errors and comes back as the status:

@@ -79,12 +79,12 @@ std::vector<std::string> plateArcs()
 {
     std::vector<std::string> arcs(14, "ARC HOLES");
     arcs.insert(arcs.begin(), "INSERT 0");
-    arcs.push_back("CIRCLE HOLES");
+    arcs.push_back("CIRCLE PADS");
     return arcs;
 }
 const std::vector<std::string> kPlateLoops
     = {"INSERT 0", "LWPOLYLINE HOLES closed 6 -242.489135", "LWPOLYLINE HOLES closed 9 2884.5404",
-       "LWPOLYLINE HOLES closed 2 50.2654825"};
+       "LWPOLYLINE PADS closed 2 50.2654825"};
 
 std::vector<std::string> asR12(std::vector<std::string> loops)
 {
@@ -119,9 +119,100 @@ INSTANTIATE_TEST_SUITE_P(Files, ReadByEzdxf,
                                                   {"--polylines", "--keep", "--grow", "1"},
                                                   plateCircles({"LWPOLYLINE HOLES closed 6 -181.838882",
                                                                 "LWPOLYLINE HOLES closed 9 3121.22601",
-                                                                "LWPOLYLINE HOLES closed 2 78.5398163"},
+                                                                "LWPOLYLINE PADS closed 2 78.5398163"},
                                                                "CIRCLE PADS")}),
                          [](const testing::TestParamInfo<ReadCase>& info) { return std::to_string(info.index); });
+
+struct AttributesCase {
+    const char* fixture;
+    std::vector<std::string> options;
+    // What ezdxf finds: every entity of the model space with its attributes, the layers.
+    std::vector<std::string> found;
+};
+
+void PrintTo(const AttributesCase& c, std::ostream* os)
+{
+    *os << c.fixture;
+    for (const std::string& o : c.options)
+        *os << " " << o;
+}
+
+class AttributesReadByEzdxf : public testing::TestWithParam<AttributesCase> {};
+
+// Each loop carries the layer, colour, true colour, linetype, lineweight, linetype scale,
+// thickness and transparency of its first circle (the first loop's later circles have
+// others), in both forms; --to-layer changes the layer alone and enters a new one in the
+// LAYER table. Of the circles kept, one lies in another plane, one in paper space.
+TEST_P(AttributesReadByEzdxf, AsTheFirstCircleOfEachLoopHasThem)
+{
+    const AttributesCase& c = GetParam();
+    e2e::TempDir dir;
+    makeOutput(dir, e2e::readFile(std::string(SOTOWA_DXF_FIXTURES) + "/" + c.fixture), c.options);
+    const e2e::Outcome read
+        = e2e::runCommand(dir.path(), {"/usr/bin/python3", SOTOWA_DXF_CLIENT_CHECK, "--attributes", "out.dxf"});
+    if (read.status == kSkipped || read.status == 127)
+        GTEST_SKIP() << "ezdxf cannot be run: " << read.err;
+    ASSERT_EQ(read.status, 0) << read.err;
+    std::vector<std::string> found;
+    std::istringstream lines(read.out);
+    for (std::string line; std::getline(lines, line);)
+        found.push_back(line);
+    EXPECT_EQ(found, c.found) << read.out;
+}
+
+std::vector<std::string> times(std::size_t n, const std::string& line)
+{
+    return std::vector<std::string>(n, line);
+}
+
+std::vector<std::string> concat(std::initializer_list<std::vector<std::string>> parts)
+{
+    std::vector<std::string> all;
+    for (const auto& p : parts)
+        all.insert(all.end(), p.begin(), p.end());
+    return all;
+}
+
+const std::vector<std::string> kKeptHead = {"errors 0", "CIRCLE CUT - - - - - - -", "LINE 0 - - - - - - -"};
+const std::string kLayers = "layers 0 CUT Defpoints MARK";
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, AttributesReadByEzdxf,
+    testing::Values(AttributesCase{"attributes-r2018.dxf",
+                                   {},
+                                   concat({kKeptHead,
+                                           times(4, "ARC CUT 1 16744448 DASHED 50 2 3 33554508"),
+                                           {"CIRCLE MARK 5 - - - - - -", kLayers}})},
+                    AttributesCase{"attributes-r2018.dxf",
+                                   {"--polylines"},
+                                   concat({kKeptHead,
+                                           {"LWPOLYLINE CUT closed 6 774.309651 1 16744448 DASHED 50 2 3 33554508",
+                                            "LWPOLYLINE MARK closed 2 78.5398163 5 - - - - - -", kLayers}})},
+                    AttributesCase{"attributes-r2000.dxf",
+                                   {"--to-layer", "cut"},
+                                   concat({kKeptHead,
+                                           times(4, "ARC CUT 1 - DASHED 50 2 3 -"),
+                                           {"CIRCLE CUT 5 - - - - - -", kLayers}})},
+                    AttributesCase{"attributes-r2000.dxf",
+                                   {"--to-layer", "NEW"},
+                                   concat({kKeptHead,
+                                           times(4, "ARC NEW 1 - DASHED 50 2 3 -"),
+                                           {"CIRCLE NEW 5 - - - - - -", kLayers + " NEW"}})},
+                    AttributesCase{"attributes-r12.dxf",
+                                   {"--polylines", "--to-layer", "NEW"},
+                                   concat({kKeptHead,
+                                           {"POLYLINE NEW closed 6 774.309651 1 - DASHED - - 3 -",
+                                            "POLYLINE NEW closed 2 78.5398163 5 - - - - - -", kLayers + " NEW"}})},
+                    // Before R14 a polyline is a POLYLINE with its vertices, from R14 on an LWPOLYLINE.
+                    AttributesCase{"circles-r13.dxf",
+                                   {"--polylines"},
+                                   {"errors 0", "POLYLINE CUT closed 4 582.987355 1 - DASHED - 2 3 -",
+                                    "POLYLINE CUT closed 2 78.5398163 - - - - - - -", "layers 0 CUT Defpoints"}},
+                    AttributesCase{"circles-r14.dxf",
+                                   {"--polylines"},
+                                   {"errors 0", "LWPOLYLINE CUT closed 4 582.987355 1 - DASHED - 2 3 -",
+                                    "LWPOLYLINE CUT closed 2 78.5398163 - - - - - - -", "layers 0 CUT Defpoints"}}),
+    [](const testing::TestParamInfo<AttributesCase>& info) { return std::to_string(info.index); });
 
 // Black ink on white, as LibreCAD prints in monochrome.
 struct Picture {
@@ -138,11 +229,15 @@ struct Picture {
 };
 
 // LibreCAD's print of the file, fitted to the page within margins of 20 mm, and its PNG at 50 pixels an inch.
-std::string drawByLibreCad(const e2e::TempDir& dir, const std::string& file, Picture& p)
+// In colour unless monochrome.
+std::string drawByLibreCad(const e2e::TempDir& dir, const std::string& file, Picture& p, bool monochrome = true)
 {
-    const e2e::Outcome print = e2e::runCommand(dir.path(),
-                                               {"env", "QT_QPA_PLATFORM=offscreen", "timeout", "120", "librecad",
-                                                "dxf2pdf", "-a", "-m", "-f", "20,20,20,20", file});
+    std::vector<std::string> command
+        = {"env", "QT_QPA_PLATFORM=offscreen", "timeout", "120", "librecad", "dxf2pdf", "-a", "-f", "20,20,20,20"};
+    if (monochrome)
+        command.push_back("-m");
+    command.push_back(file);
+    const e2e::Outcome print = e2e::runCommand(dir.path(), command);
     if (print.status == 127)
         return "skip";
     const std::string pdf = file.substr(0, file.rfind('.')) + ".pdf";
@@ -213,9 +308,45 @@ TEST_P(DrawnByLibreCad, TheOutlineWhereItBelongsAndNothingInTheHole)
 
 INSTANTIATE_TEST_SUITE_P(Forms, DrawnByLibreCad,
                          testing::Values(DrawCase{"AC1015", ""}, DrawCase{"AC1015", "--polylines"},
-                                         DrawCase{"AC1009", ""}, DrawCase{"AC1009", "--polylines"}),
+                                         DrawCase{"AC1009", ""}, DrawCase{"AC1009", "--polylines"},
+                                         DrawCase{"AC1012", "--polylines"}),
                          [](const testing::TestParamInfo<DrawCase>& info) {
                              return std::string(info.param.version) + (*info.param.option ? "Polylines" : "Arcs");
                          });
+
+}  // namespace
+
+namespace {
+
+// The ring's circles drawn red (colour 1): LibreCAD draws their envelope red too, every
+// pixel of it, in either form.
+TEST(DrawnByLibreCad, InTheColourOfTheCircles)
+{
+    for (const char* option : {"", "--polylines"}) {
+        std::vector<e2e::DxfCircle> ring;
+        for (int k = 0; k < 6; ++k)
+            ring.push_back({20 * std::cos(k * M_PI / 3), 20 * std::sin(k * M_PI / 3), 12});
+        std::string input = e2e::circlesDxf(ring, "AC1015");
+        for (std::size_t at = 0; (at = input.find("  8\n0\n", at)) != std::string::npos; at += 12)
+            input.insert(at + 6, " 62\n1\n");
+        e2e::TempDir dir;
+        makeOutput(dir, input, *option ? std::vector<std::string>{option} : std::vector<std::string>{});
+        Picture p;
+        const std::string error = drawByLibreCad(dir, "out.dxf", p, false);
+        if (error == "skip")
+            GTEST_SKIP() << "no librecad or pdftoppm (Debian: librecad, poppler-utils)";
+        ASSERT_EQ(error, "");
+        std::size_t red = 0, other = 0;
+        for (int y = 0; y < p.image.height; ++y)
+            for (int x = 0; x < p.image.width; ++x) {
+                const auto* px = p.image.at(x, y);
+                if (px[0] > 200 && px[1] > 200 && px[2] > 200)
+                    continue;
+                (px[0] > 150 && px[1] < 100 && px[2] < 100 ? red : other)++;
+            }
+        EXPECT_GT(red, 200u) << option;
+        EXPECT_LT(other, red / 20) << option << ": ink of another colour";
+    }
+}
 
 }  // namespace

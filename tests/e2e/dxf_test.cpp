@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -68,7 +69,7 @@ struct KeepCase {
     const char* fixture;
     std::vector<std::string> options;
     std::vector<std::string> takenLayers;  // of the circles that must be gone
-    const char* newLayer;
+    const char* toLayer;                   // of the new entities; nullptr: a layer of the circles taken
     bool handles;
 };
 
@@ -92,13 +93,13 @@ TEST_P(Keeps, EveryOtherByteAndAddsTheEnvelopeAtTheEndOfTheEntities)
     ASSERT_EQ(r.outcome.status, 0) << r.outcome.err;
     const bool keep = std::find(c.options.begin(), c.options.end(), "--keep") != c.options.end();
 
-    // The input's groups, taken circles removed, the output's new entities and $HANDSEED
-    // put where they must stand.
+    // The input's groups, taken circles removed, the output's new entities, $HANDSEED and
+    // (for a new layer) the LAYER table's count and new entry put where they must stand.
     const std::vector<e2e::Group> in = e2e::readGroups(input), out = e2e::readGroups(r.output);
     std::vector<e2e::Group> expected;
-    std::string section;
+    std::string section, table;
     std::uint64_t largestHandle = 0;
-    bool skipping = false, seedNext = false;
+    bool skipping = false, seedNext = false, tableHead = false;
     std::size_t taken = 0;
     std::size_t o = 0;  // where the output stands
     for (std::size_t k = 0; k < in.size(); ++k) {
@@ -129,10 +130,21 @@ TEST_P(Keeps, EveryOtherByteAndAddsTheEnvelopeAtTheEndOfTheEntities)
                 expected.push_back(out[o++]);
             section.clear();
         }
+        if (g.code == 0)
+            tableHead = g.value == "TABLE";
+        if (tableHead && g.code == 2)
+            table = g.value;
+        if (table == "LAYER" && g.code == 0 && g.value == "ENDTAB") {
+            // A new layer's entry, if any, stands in the output from here up to its ENDTAB.
+            while (o < out.size() && !(out[o].code == 0 && out[o].value == "ENDTAB"))
+                expected.push_back(out[o++]);
+            table.clear();
+        }
         if (skipping)
             continue;
         e2e::Group kept = g;
-        if (seedNext && g.code == 5 && c.handles && expected.size() < out.size())
+        if (((seedNext && g.code == 5 && c.handles) || (tableHead && table == "LAYER" && g.code == 70))
+            && expected.size() < out.size())
             kept.valueLine = out[expected.size()].valueLine;
         seedNext = g.code == 9 && g.value == "$HANDSEED";
         expected.push_back(kept);
@@ -154,7 +166,11 @@ TEST_P(Keeps, EveryOtherByteAndAddsTheEnvelopeAtTheEndOfTheEntities)
         const e2e::Entity& e = after[k];
         EXPECT_TRUE(e.type == "ARC" || e.type == "CIRCLE") << e.type;
         ASSERT_NE(e.find(8), nullptr);
-        EXPECT_EQ(e.find(8)->value, c.newLayer);
+        if (c.toLayer != nullptr)
+            EXPECT_EQ(e.find(8)->value, c.toLayer);
+        else
+            EXPECT_NE(std::find(c.takenLayers.begin(), c.takenLayers.end(), e.find(8)->value), c.takenLayers.end())
+                << e.find(8)->value;
         const e2e::Group* handle = e.find(5);
         if (!c.handles) {
             EXPECT_EQ(handle, nullptr) << "an R12 entity with a handle";
@@ -171,13 +187,13 @@ TEST_P(Keeps, EveryOtherByteAndAddsTheEnvelopeAtTheEndOfTheEntities)
 
 INSTANTIATE_TEST_SUITE_P(
     Drawings, Keeps,
-    testing::Values(KeepCase{"plate-r12.dxf", {}, {"HOLES", "PADS"}, "HOLES", false},
-                    KeepCase{"plate-r2000.dxf", {}, {"HOLES", "PADS"}, "HOLES", true},
-                    KeepCase{"plate-r2000-crlf.dxf", {}, {"HOLES", "PADS"}, "HOLES", true},
-                    KeepCase{"plate-r2018.dxf", {}, {"HOLES", "PADS"}, "HOLES", true},
+    testing::Values(KeepCase{"plate-r12.dxf", {}, {"HOLES", "PADS"}, nullptr, false},
+                    KeepCase{"plate-r2000.dxf", {}, {"HOLES", "PADS"}, nullptr, true},
+                    KeepCase{"plate-r2000-crlf.dxf", {}, {"HOLES", "PADS"}, nullptr, true},
+                    KeepCase{"plate-r2018.dxf", {}, {"HOLES", "PADS"}, nullptr, true},
                     KeepCase{
                         "plate-r2018.dxf", {"--layer", "pads", "--to-layer", "OUTLINE"}, {"PADS"}, "OUTLINE", true},
-                    KeepCase{"plate-r2000.dxf", {"--keep", "--grow=1.5"}, {}, "HOLES", true},
+                    KeepCase{"plate-r2000.dxf", {"--keep", "--grow=1.5"}, {"HOLES", "PADS"}, nullptr, true},
                     KeepCase{"plate-r12.dxf", {"--layer=HOLES", "--grow", "0"}, {"HOLES"}, "HOLES", false}),
     [](const testing::TestParamInfo<KeepCase>& info) { return std::to_string(info.index); });
 
@@ -295,31 +311,37 @@ TEST(Dxf, AFileItCannotReadOrWriteFailsWithStatusOneAndLeavesNoTemporaryFile)
     EXPECT_EQ(e2e::listNames(dir.path()), (std::vector<std::string>{"in.dxf", "out.dxf"}));
 }
 
+// Each names what is wrong: the option, the operand, the bound.
 TEST(Dxf, WrongArgumentsGetTheUsageWithStatusTwo)
 {
-    const std::vector<std::string> cases[] = {
-        {},
-        {"in.dxf"},
-        {"in.dxf", "out.dxf", "more.dxf"},
-        {"--grow", "-1", "in.dxf", "out.dxf"},
-        {"--grow=x", "in.dxf", "out.dxf"},
-        {"--grow=nan", "in.dxf", "out.dxf"},
-        {"--grow", "1e999", "in.dxf", "out.dxf"},
-        {"--frobnicate", "in.dxf", "out.dxf"},
-        {"in.dxf", "out.dxf", "--layer"},
-        {"--keep=1", "in.dxf", "out.dxf"},
-        {"--to-layer=", "in.dxf", "out.dxf"},
+    const struct {
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        {{}, "needs INPUT and OUTPUT"},
+        {{"in.dxf"}, "needs INPUT and OUTPUT"},
+        {{"in.dxf", "out.dxf", "more.dxf"}, "needs INPUT and OUTPUT only, not a third operand more.dxf"},
+        {{"--grow", "-1", "in.dxf", "out.dxf"}, "--grow needs a distance from 0 to 1e15 drawing units, not \"-1\""},
+        {{"--grow=x", "in.dxf", "out.dxf"}, "--grow needs a distance from 0 to 1e15 drawing units, not \"x\""},
+        {{"--grow=nan", "in.dxf", "out.dxf"}, "--grow needs a distance from 0 to 1e15 drawing units, not \"nan\""},
+        {{"--grow", "1e20", "in.dxf", "out.dxf"}, "--grow needs a distance from 0 to 1e15 drawing units, not \"1e20\""},
+        {{"--frobnicate", "in.dxf", "out.dxf"}, "unknown option --frobnicate"},
+        {{"-p", "in.dxf", "out.dxf"}, "unknown option -p (a file of that name is ./-p)"},
+        {{"in.dxf", "out.dxf", "--layer"}, "--layer needs a value"},
+        {{"--keep=1", "in.dxf", "out.dxf"}, "--keep takes no value"},
+        {{"--to-layer=", "in.dxf", "out.dxf"}, "--to-layer needs a layer name of one line, not \"\""},
     };
-    for (const auto& args : cases) {
+    for (const auto& c : cases) {
         e2e::TempDir dir;
         e2e::writeFile(dir.file("in.dxf"), e2e::circlesDxf({{0, 0, 1}}));
-        const e2e::Outcome r = e2e::runCommand(dir.path(), e2e::dxfCommand(args));
+        const e2e::Outcome r = e2e::runCommand(dir.path(), e2e::dxfCommand(c.args));
         std::string id;
-        for (const std::string& a : args)
+        for (const std::string& a : c.args)
             id += a + " ";
         EXPECT_EQ(r.status, 2) << id;
-        EXPECT_EQ(r.err.rfind("sotowa-dxf: ", 0), 0u) << id;
-        EXPECT_NE(r.err.find("Usage: sotowa-dxf [OPTION]... INPUT OUTPUT"), std::string::npos) << id;
+        EXPECT_EQ(r.err.substr(0, r.err.find('\n')), "sotowa-dxf: " + c.message) << id;
+        EXPECT_NE(r.err.find("\nUsage: sotowa-dxf [OPTION]... INPUT OUTPUT"), std::string::npos) << id;
+        EXPECT_NE(r.err.find("0 <= D <= 1e15"), std::string::npos) << id;
         EXPECT_EQ(e2e::listNames(dir.path()), std::vector<std::string>{"in.dxf"}) << id;
     }
 }
@@ -383,6 +405,205 @@ TEST(Dxf, TheExampleLeavesItsRecordedResult)
     EXPECT_EQ(r.outcome.status, 0);
     EXPECT_EQ(r.outcome.err, "sotowa-dxf: in.dxf: kept 1 circle as it was: 1 in blocks\n");
     EXPECT_TRUE(r.output == e2e::readFile(dir + "plate-envelope.dxf")) << "the result differs from the recorded one";
+}
+
+}  // namespace
+
+namespace {
+
+// A header written as some programs write it, its variables behind the header's ENDSEC:
+// they are copied where they stand, and the user is told, with the line of the first.
+TEST(Dxf, CopiesGroupsBetweenSectionsAsTheyAreAndSaysSo)
+{
+    const std::string input = fixture("between-sections.dxf");
+    const Ran r = runOn(input, {});
+    ASSERT_EQ(r.outcome.status, 0) << r.outcome.err;
+    EXPECT_EQ(r.outcome.err,
+              "sotowa-dxf: in.dxf:17: 6 groups stand between sections, outside any: copied as they are\n");
+    // Up to the first circle, only $HANDSEED changes.
+    const std::size_t circles = input.find("  0\nCIRCLE\n");
+    std::string head = input.substr(0, circles);
+    head.replace(head.find("FFFF\n"), 5, "10002\n");
+    EXPECT_EQ(r.output.substr(0, circles + 1), head) << "the groups between the sections are not kept";
+    std::size_t arcs = 0;
+    for (const e2e::Entity& e : e2e::entitiesOf(r.output))
+        arcs += e.type == "ARC";
+    EXPECT_EQ(arcs, 2u);
+}
+
+std::string withHandSeed(const std::string& seed, const std::string& entityHandle)
+{
+    std::string s = "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1015\n  9\n$HANDSEED\n  5\n" + seed
+        + "\n  0\nENDSEC\n  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n  5\n" + entityHandle
+        + "\n100\nAcDbEntity\n  8\n0\n100\nAcDbLine\n 10\n0\n 20\n0\n 11\n1\n 21\n1\n";
+    for (const char* x : {"0", "1.5"})
+        s += std::string("  0\nCIRCLE\n100\nAcDbEntity\n  8\n0\n100\nAcDbCircle\n 10\n") + x + "\n 20\n0\n 40\n1\n";
+    return s + "  0\nENDSEC\n  0\nEOF\n";
+}
+
+// Two arcs need two handles, and $HANDSEED one above them: near 2^64 there is no room for
+// them, and the drawing is refused (a handle that wrapped to 0 would be another's).
+TEST(Dxf, NeverWritesADuplicateHandle)
+{
+    const struct {
+        const char* seed;
+        const char* line;
+        std::string err;  // empty: taken
+    } cases[] = {
+        {"FFFFFFFFFFFFFFFC", "20", ""},
+        {"FFFFFFFFFFFFFFFD", "20",
+         "sotowa-dxf: in.dxf:12: the handle FFFFFFFFFFFFFFFD leaves no room for 2 new handles below "
+         "FFFFFFFFFFFFFFFF\n"},
+        {"21", "FFFFFFFFFFFFFFFF",
+         "sotowa-dxf: in.dxf:22: the handle FFFFFFFFFFFFFFFF leaves no room for 2 new handles below "
+         "FFFFFFFFFFFFFFFF\n"},
+    };
+    for (const auto& c : cases) {
+        const std::string input = withHandSeed(c.seed, c.line);
+        const Ran r = runOn(input, {});
+        EXPECT_EQ(r.outcome.err, c.err) << c.seed;
+        if (!c.err.empty()) {
+            EXPECT_EQ(r.outcome.status, 1) << c.seed;
+            EXPECT_EQ(r.names, std::vector<std::string>{"in.dxf"}) << c.seed;
+            continue;
+        }
+        ASSERT_EQ(r.outcome.status, 0) << c.seed;
+        std::vector<std::uint64_t> handles;
+        for (const e2e::Entity& e : e2e::entitiesOf(r.output))
+            handles.push_back(hex(e.find(5)->value));
+        EXPECT_EQ(handles, (std::vector<std::uint64_t>{0x20, 0xFFFFFFFFFFFFFFFD, 0xFFFFFFFFFFFFFFFE}));
+        EXPECT_NE(r.output.find("$HANDSEED\n  5\nFFFFFFFFFFFFFFFF\n"), std::string::npos);
+    }
+}
+
+// A value is read up to 4096 bytes: a layer name longer than that is not cut short in the
+// new entities (on a layer that does not exist), the drawing is refused with its line.
+TEST(Dxf, RefusesALayerNameLongerThanItReadsWithItsLine)
+{
+    std::string input = e2e::circlesDxf({{0, 0, 1}, {1, 0, 1}});
+    const std::string longName(5000, 'L');
+    input.replace(input.find("  8\n0\n"), 6, "  8\n" + longName + "\n");
+    const Ran r = runOn(input, {});
+    EXPECT_EQ(r.outcome.status, 1);
+    EXPECT_EQ(r.outcome.err,
+              "sotowa-dxf: in.dxf:8: the CIRCLE's group 8 is longer than 4096 bytes, more than is "
+              "read of a value\n");
+    EXPECT_EQ(r.names, std::vector<std::string>{"in.dxf"});
+    // On a layer not taken it is copied as it was.
+    const Ran other = runOn(input, {"--layer", "0"});
+    ASSERT_EQ(other.outcome.status, 0) << other.outcome.err;
+    EXPECT_NE(other.output.find("\n" + longName + "\n"), std::string::npos);
+}
+
+// A circle of the extrusion (0, 0, -1) lies in the drawing's plane, its own x mirrored: it
+// is taken at (-x, y). The circles of another plane and of paper space are kept, each told.
+TEST(Dxf, TakesMirroredCirclesAndCountsTheOthersApart)
+{
+    for (const char* name : {"attributes-r12.dxf", "attributes-r2018.dxf"}) {
+        const Ran r = runOn(fixture(name), {});
+        ASSERT_EQ(r.outcome.status, 0) << r.outcome.err;
+        EXPECT_EQ(r.outcome.err,
+                  "sotowa-dxf: in.dxf: kept 2 circles as they were: 1 in paper space, 1 in another plane\n");
+        std::vector<std::pair<double, double>> centres;
+        for (const e2e::Entity& e : e2e::entitiesOf(r.output))
+            if (e.type == "ARC")
+                centres.emplace_back(e.real(10), e.real(20));
+        std::sort(centres.begin(), centres.end());
+        centres.erase(std::unique(centres.begin(), centres.end()), centres.end());
+        EXPECT_EQ(centres, (std::vector<std::pair<double, double>>{{0, 0}, {15, 0}, {25, 0}})) << name;
+    }
+}
+
+// The groups carried stand where the entity's subclasses have them: the common ones behind
+// AcDbEntity in its order, thickness in the entity's own subclass.
+TEST(Dxf, WritesTheCarriedGroupsInTheirPlaces)
+{
+    const Ran r = runOn(fixture("attributes-r2018.dxf"), {});
+    ASSERT_EQ(r.outcome.status, 0) << r.outcome.err;
+    const std::vector<e2e::Entity> entities = e2e::entitiesOf(r.output);
+    const auto arc
+        = std::find_if(entities.begin(), entities.end(), [](const e2e::Entity& e) { return e.type == "ARC"; });
+    ASSERT_NE(arc, entities.end());
+    std::vector<std::string> codes;
+    for (const e2e::Group& g : arc->groups)
+        if (g.code != 0 && g.code != 5 && g.code != 330
+            && (g.code < 10 || g.code > 51 || g.code % 10 == 8 || g.code % 10 == 9))
+            codes.push_back(std::to_string(g.code) + " " + g.value);
+    EXPECT_EQ(codes,
+              (std::vector<std::string>{"100 AcDbEntity", "8 CUT", "6 DASHED", "62 1", "370 50", "48 2.0",
+                                        "420 16744448", "440 33554508", "100 AcDbCircle", "39 3.0", "100 AcDbArc"}));
+}
+
+// A selection of layers that takes no circle says so, and names the layers that have some:
+// the copy is made (status 0), as a drawing without circles on those layers is no fault.
+TEST(Dxf, SaysWhenTheLayersSelectedHoldNoCircle)
+{
+    const std::string input = fixture("plate-r2000.dxf");
+    const Ran r = runOn(input, {"--layer", "NOPE"});
+    EXPECT_EQ(r.outcome.status, 0);
+    EXPECT_EQ(r.outcome.err,
+              "sotowa-dxf: in.dxf: no circle taken: none of the model space is on layer NOPE; "
+              "circles are on layers HOLES, PADS\n");
+    EXPECT_TRUE(r.output == input);
+}
+
+}  // namespace
+
+namespace {
+
+// Progress goes to a terminal alone, once a run takes a second: on one line, each state
+// written over the one before from its start, and cleared at the end, so that nothing is
+// left on the screen. A run on a pipe says nothing. (A fast machine may finish before the
+// second: then only the form of what is shown is held.)
+TEST(Dxf, ShowsProgressOnATerminalAloneAndClearsIt)
+{
+    if (e2e::underEmulator())
+        GTEST_SKIP() << "no terminal under the emulator";
+    e2e::TempDir dir;
+    std::vector<e2e::DxfCircle> circles;
+    for (long long k = 0; k < 150000; ++k)
+        circles.push_back({(k * 7919 % 3001) * 1.0, (k * 104729 % 2999) * 1.0, 0.5 + k % 9 * 0.5});
+    e2e::writeFile(dir.file("in.dxf"), e2e::circlesDxf(circles));
+    const e2e::Outcome piped = e2e::runCommand(dir.path(), e2e::dxfCommand({"in.dxf", "piped.dxf"}));
+    ASSERT_EQ(piped.status, 0) << piped.err;
+    EXPECT_EQ(piped.err, "");
+
+    std::string command;
+    for (const std::string& a : e2e::dxfCommand({"in.dxf", "shown.dxf"}))
+        command += "'" + a + "' ";
+    const auto begun = std::chrono::steady_clock::now();
+    const e2e::Outcome shown = e2e::runCommand(dir.path(), {"script", "-qec", command, "/dev/null"});
+    const auto took = std::chrono::steady_clock::now() - begun;
+    if (shown.status == 127)
+        GTEST_SKIP() << "no script (Debian: util-linux)";
+    ASSERT_EQ(shown.status, 0) << shown.out << shown.err;
+    EXPECT_TRUE(e2e::readFile(dir.file("shown.dxf")) == e2e::readFile(dir.file("piped.dxf")));
+    if (took > std::chrono::seconds(3)) {
+        EXPECT_NE(shown.out.find("\rsotowa-dxf: in.dxf: "), std::string::npos) << "no progress in a long run";
+    }
+    // Every state begins at the line's start; the last clears the line with blanks.
+    if (shown.out.empty())
+        return;
+    ASSERT_EQ(shown.out.back(), '\r') << "the cursor is not back at the line's start";
+    const std::string screen = shown.out.substr(0, shown.out.size() - 1);
+    std::size_t widest = 0;
+    for (std::size_t at = 0; at < screen.size();) {
+        ASSERT_EQ(screen[at], '\r') << screen;
+        const std::size_t next = std::min(screen.find('\r', at + 1), screen.size());
+        const std::string state = screen.substr(at + 1, next - at - 1);
+        EXPECT_EQ(state.find('\n'), std::string::npos) << "progress on more than one line";
+        widest = std::max(widest, state.size());
+        const bool blank = state.find_first_not_of(' ') == std::string::npos;
+        if (next == screen.size()) {
+            EXPECT_TRUE(blank && state.size() == widest) << "the line is not cleared: " << screen;
+        } else if (!blank) {
+            EXPECT_TRUE(state.rfind("sotowa-dxf: in.dxf: reading", 0) == 0
+                        || state.rfind("sotowa-dxf: in.dxf: finding the envelope", 0) == 0
+                        || state.rfind("sotowa-dxf: in.dxf: writing", 0) == 0)
+                << state;
+        }
+        at = next;
+    }
 }
 
 }  // namespace
