@@ -21,6 +21,7 @@
 #include "dxf/pairs.h"
 #include "dxf/scan.h"
 #include "envelope/outline.h"
+#include "envelope/trigonometry.h"
 #include "io/files.h"
 #include "io/format.h"
 
@@ -203,7 +204,8 @@ std::size_t verticesOf(const envelope::Loop& loop)
 }
 
 // One closed polyline per loop, each arc from its start counter-clockwise: an outline runs
-// counter-clockwise, a hole, whose arcs face into it, clockwise.
+// counter-clockwise, a hole, whose arcs face into it, clockwise. The vertices are the engine's
+// end points; only the middle of an arc written in two halves is worked out here.
 void writePolyline(EntityWriter& writer, const envelope::Loop& loop)
 {
     writer.beginPolyline(verticesOf(loop));
@@ -211,11 +213,11 @@ void writePolyline(EntityWriter& writer, const envelope::Loop& loop)
         const double sweep = sweepDegrees(a.arc);
         const int parts = sweep > 180 ? 2 : 1;
         const double step = sweep / parts;
-        const double bulge = std::tan(step * envelope::kPi / 720);
-        const double start = a.arc.whole() ? 0 : a.arc.start;
-        for (int k = 0; k < parts; ++k) {
-            const double angle = (start + k * step) * envelope::kPi / 180;
-            writer.vertex(a.circle.x + a.circle.r * std::cos(angle), a.circle.y + a.circle.r * std::sin(angle), bulge);
+        const double bulge = envelope::tanDegrees(step / 4);
+        writer.vertex(a.start.x, a.start.y, bulge);
+        if (parts == 2) {
+            const envelope::SinCos middle = envelope::sinCosDegrees((a.arc.whole() ? 0 : a.arc.start) + step);
+            writer.vertex(a.circle.x + a.circle.r * middle.cos, a.circle.y + a.circle.r * middle.sin, bulge);
         }
     }
     writer.endPolyline();

@@ -15,6 +15,7 @@
 #include <CGAL/Triangulation_vertex_base_with_info_2.h>
 
 #include "envelope/crossing.h"
+#include "envelope/trigonometry.h"
 
 namespace envelope {
 
@@ -104,8 +105,9 @@ void bringIntoRange(std::vector<Disc>& discs)
     }
 }
 
-// The pair of neighbours a and b, as the lengths decide: apart, touching, one inside the
-// other, or crossing, each circle then covered by the other between its two crossings.
+// The pair of neighbours a and b, a the lower in reading order (so that the pair is worked out
+// in one orientation whatever order the triangulation hands it over in), as the lengths decide: apart, touching, one
+// inside the other, or crossing, each circle then covered by the other between its two crossings.
 void meet(std::vector<Disc>& discs, std::vector<Clip>& clips, std::size_t a, std::size_t b,
           const OutlineSettings& settings, Outline& outline)
 {
@@ -131,12 +133,12 @@ void meet(std::vector<Disc>& discs, std::vector<Clip>& clips, std::size_t a, std
         clips[p.r < q.r ? a : b].gone = true;
         return;
     }
-    const CrossingHalves h = crossingHalves(p, q, o);
+    const CrossingHalves h = crossingHalvesInDegrees(p, q, o);
     if (h.apartOnStored == 0 || h.apartOnAdded == 0) {
         touch(false);
         return;
     }
-    const double toward = std::atan2(dy, dx) * 180 / kPi;
+    const double toward = atan2Degrees(dy, dx);
     const double from = foldDegrees(toward - h.onStored);
     clips[a].covers.push_back({from, from + 2 * h.onStored, b});
     const double back = foldDegrees(toward + 180 - h.onAdded);
@@ -152,14 +154,10 @@ struct VisibleArc {
     bool whole = false;
 };
 
-struct Point {
-    double x = 0, y = 0;
-};
-
 Point pointAt(const Circle& c, double degrees)
 {
-    const double a = degrees * kPi / 180;
-    return {c.x + c.r * std::cos(a), c.y + c.r * std::sin(a)};
+    const SinCos a = sinCosDegrees(degrees);
+    return {c.x + c.r * a.cos, c.y + c.r * a.sin};
 }
 
 // The visible arcs of one disc: the gaps in the union of its covers, in order around the
@@ -173,7 +171,10 @@ void visibleArcs(std::size_t disc, Clip& clip, std::vector<VisibleArc>& out)
         return;
     }
     std::vector<Cover>& cs = clip.covers;
-    std::sort(cs.begin(), cs.end(), [](const Cover& x, const Cover& y) { return x.from < y.from; });
+    // Covers that begin together are taken by their neighbour's place in reading order, not by
+    // the order the triangulation's edges came in.
+    std::sort(cs.begin(), cs.end(),
+              [](const Cover& x, const Cover& y) { return x.from != y.from ? x.from < y.from : x.by < y.by; });
     const double first = cs.front().from;
     double reach = first;
     for (const Cover& c : cs)
@@ -204,10 +205,10 @@ double loopArea(const Loop& loop)
     double twice = 0;
     for (const OutlineArc& a : loop.arcs) {
         const double x = a.circle.x - ox, y = a.circle.y - oy, r = a.circle.r;
-        const double from = a.arc.whole() ? 0 : a.arc.start * kPi / 180;
-        const double to = a.arc.whole() ? 2 * kPi : a.arc.end * kPi / 180;
-        twice
-            += x * r * (std::sin(to) - std::sin(from)) - y * r * (std::cos(to) - std::cos(from)) + r * r * (to - from);
+        const SinCos from = sinCosDegrees(a.arc.whole() ? 0 : a.arc.start);
+        const SinCos to = sinCosDegrees(a.arc.whole() ? 360 : a.arc.end);
+        const double radians = (a.arc.whole() ? 360 : a.arc.end - a.arc.start) * kPi / 180;
+        twice += x * r * (to.sin - from.sin) - y * r * (to.cos - from.cos) + r * r * radians;
     }
     return twice / 2;
 }
@@ -276,7 +277,7 @@ private:
         }
         const Circle& c = discs_[disc].circle;
         const double first = arcs_[lo].from;
-        double angle = std::atan2(end.y - c.y, end.x - c.x) * 180 / kPi;
+        double angle = atan2Degrees(end.y - c.y, end.x - c.x);
         while (angle < first)
             angle += 360;
         while (angle >= first + 360)
@@ -296,8 +297,9 @@ private:
         if (starts_.empty() && !arcs_.empty()) {
             for (std::size_t j = 0; j < arcs_.size(); ++j)
                 starts_.push_back({pointAt(discs_[arcs_[j].disc].circle, arcs_[j].from), j});
-            std::sort(starts_.begin(), starts_.end(),
-                      [](const Start& x, const Start& y) { return x.point.x < y.point.x; });
+            std::sort(starts_.begin(), starts_.end(), [](const Start& x, const Start& y) {
+                return x.point.x != y.point.x ? x.point.x < y.point.x : x.arc < y.arc;
+            });
         }
         auto it = std::lower_bound(starts_.begin(), starts_.end(), end.x - join_,
                                    [](const Start& s, double x) { return s.point.x < x; });
@@ -319,6 +321,208 @@ private:
     std::size_t best_ = kNone;
     double bestDistance_ = 0;
 };
+
+// The end points of a loop's arcs: where one arc ends and the next begins, one point, worked
+// out on the smaller circle of the two, whose absolute rounding is the smaller; a whole circle
+// at its angle 0. The ends of an open loop stay on their own arcs.
+void placeEnds(Loop& loop)
+{
+    const std::size_t n = loop.arcs.size();
+    for (OutlineArc& a : loop.arcs) {
+        a.start = pointAt(a.circle, a.arc.whole() ? 0 : a.arc.start);
+        a.end = a.arc.whole() ? a.start : pointAt(a.circle, a.arc.end);
+    }
+    for (std::size_t j = 0; j < n; ++j) {
+        if (j + 1 == n && !loop.closed)
+            break;
+        OutlineArc& a = loop.arcs[j];
+        OutlineArc& b = loop.arcs[(j + 1) % n];
+        if (&a == &b)
+            continue;
+        if (a.circle.r <= b.circle.r)
+            b.start = a.end;
+        else
+            a.end = b.start;
+    }
+}
+
+// A point of the loop away from the points where other loops may touch it (the ends and the
+// middles of its arcs, and the quarters of a whole circle, in a symmetric drawing): on its
+// longest arc, a golden share along it.
+Point testPointOf(const Loop& loop)
+{
+    const OutlineArc* longest = &loop.arcs.front();
+    double span = 0;
+    for (const OutlineArc& a : loop.arcs) {
+        const double s = a.arc.whole() ? 360 : a.arc.end - a.arc.start;
+        if (s > span) {
+            span = s;
+            longest = &a;
+        }
+    }
+    const double start = longest->arc.whole() ? 0 : longest->arc.start;
+    return pointAt(longest->circle, start + 0.3819660112501051 * span);
+}
+
+// Whether the horizontal ray from p to the right crosses the loop's boundary an odd number of
+// times, taken arc by arc: the chord of the arc (between its end points, which the loop shares
+// with its neighbours, so that a ray through an end counts once) and the circular segment
+// between chord and arc, which holds p or not. Together they tell on which side of the arc
+// p lies, with no angle worked out.
+bool chordCrosses(const Point& p, const Point& s, const Point& e)
+{
+    if ((s.y > p.y) == (e.y > p.y))
+        return false;
+    // The chord's x at p's height, compared without dividing by a small difference.
+    const double across = (e.x - s.x) * (p.y - s.y), up = e.y - s.y;
+    return up > 0 ? across > (p.x - s.x) * up : across < (p.x - s.x) * up;
+}
+
+bool inSegment(const Point& p, const OutlineArc& a)
+{
+    const double dx = p.x - a.circle.x, dy = p.y - a.circle.y;
+    if (dx * dx + dy * dy >= a.circle.r * a.circle.r)
+        return false;
+    if (a.arc.whole())
+        return true;
+    // A counter-clockwise arc bulges to the right of its chord from start to end, whether it
+    // spans less or more than half a turn.
+    const double side = (a.end.x - a.start.x) * (p.y - a.start.y) - (a.end.y - a.start.y) * (p.x - a.start.x);
+    return side < 0;
+}
+
+// A grid over the drawing, each cell about the size of a circle, holding what reaches into it.
+class Grid {
+public:
+    struct Box {
+        double x0 = HUGE_VAL, y0 = HUGE_VAL, x1 = -HUGE_VAL, y1 = -HUGE_VAL;
+        void add(const Circle& c)
+        {
+            x0 = std::min(x0, c.x - c.r);
+            y0 = std::min(y0, c.y - c.r);
+            x1 = std::max(x1, c.x + c.r);
+            y1 = std::max(y1, c.y + c.r);
+        }
+        bool holds(const Point& p) const { return p.x >= x0 && p.x <= x1 && p.y >= y0 && p.y <= y1; }
+    };
+
+    // cells side by side across the box, about `side` long each, at most `most` in all.
+    Grid(const Box& box, double side, std::size_t most) : box_(box)
+    {
+        const double w = box.x1 - box.x0, h = box.y1 - box.y0;
+        double cols = std::max(1.0, w / side), rows = std::max(1.0, h / side);
+        if (cols * rows > static_cast<double>(most)) {
+            const double shrink = std::sqrt(cols * rows / static_cast<double>(most));
+            cols = std::max(1.0, cols / shrink);
+            rows = std::max(1.0, rows / shrink);
+        }
+        cols_ = static_cast<std::size_t>(cols);
+        rows_ = static_cast<std::size_t>(rows);
+        cells_.resize(cols_ * rows_);
+    }
+
+    std::size_t column(double x) const { return place(x, box_.x0, box_.x1, cols_); }
+    std::size_t row(double y) const { return place(y, box_.y0, box_.y1, rows_); }
+
+    void file(const Box& b, std::size_t item)
+    {
+        for (std::size_t r = row(b.y0), r1 = row(b.y1); r <= r1; ++r)
+            for (std::size_t c = column(b.x0), c1 = column(b.x1); c <= c1; ++c)
+                cells_[r * cols_ + c].push_back(item);
+    }
+
+    const std::vector<std::size_t>& cell(std::size_t r, std::size_t c) const { return cells_[r * cols_ + c]; }
+
+private:
+    static std::size_t place(double v, double lo, double hi, std::size_t n)
+    {
+        const double at = hi > lo ? (v - lo) / (hi - lo) * static_cast<double>(n) : 0;
+        return std::min(n - 1, static_cast<std::size_t>(std::clamp(at, 0.0, static_cast<double>(n))));
+    }
+
+    Box box_;
+    std::size_t cols_ = 1, rows_ = 1;
+    std::vector<std::vector<std::size_t>> cells_;
+};
+
+// Each loop's parent: the loop of least size among those that hold its test point. Loops do
+// not cross, so a loop lies inside another exactly where a point of it does. Only a loop whose
+// box holds the point can hold it, and only its arcs in the point's row of the grid, from the
+// point rightwards, are met by the ray.
+void nestLoops(std::vector<Loop>& loops)
+{
+    if (loops.size() < 2)
+        return;
+    struct ArcAt {
+        std::size_t loop = 0, arc = 0;
+    };
+    std::vector<ArcAt> arcs;
+    std::vector<Grid::Box> boxes(loops.size());
+    Grid::Box all;
+    double diameters = 0;
+    for (std::size_t l = 0; l < loops.size(); ++l)
+        for (std::size_t j = 0; j < loops[l].arcs.size(); ++j) {
+            const Circle& c = loops[l].arcs[j].circle;
+            boxes[l].add(c);
+            all.add(c);
+            diameters += 2 * c.r;
+            arcs.push_back({l, j});
+        }
+    const double side = diameters / static_cast<double>(arcs.size());
+    Grid arcGrid(all, side, 4 * arcs.size()), loopGrid(all, side, 4 * arcs.size());
+    for (std::size_t k = 0; k < arcs.size(); ++k) {
+        Grid::Box b;
+        b.add(loops[arcs[k].loop].arcs[arcs[k].arc].circle);
+        arcGrid.file(b, k);
+    }
+    for (std::size_t l = 0; l < loops.size(); ++l)
+        loopGrid.file(boxes[l], l);
+
+    std::vector<bool> candidate(loops.size(), false);
+    std::vector<std::size_t> candidates, odd;
+    for (std::size_t l = 0; l < loops.size(); ++l) {
+        const Point p = testPointOf(loops[l]);
+        const std::size_t row = loopGrid.row(p.y);
+        candidates.clear();
+        double reach = p.x;
+        for (const std::size_t m : loopGrid.cell(row, loopGrid.column(p.x)))
+            if (m != l && boxes[m].holds(p)) {
+                candidate[m] = true;
+                candidates.push_back(m);
+                reach = std::max(reach, boxes[m].x1);
+            }
+        if (candidates.empty())
+            continue;
+        odd.clear();
+        const std::size_t first = arcGrid.column(p.x);
+        for (std::size_t col = first, last = arcGrid.column(reach); col <= last; ++col)
+            for (const std::size_t k : arcGrid.cell(row, col)) {
+                const OutlineArc& a = loops[arcs[k].loop].arcs[arcs[k].arc];
+                const Circle& c = a.circle;
+                // Each arc once: in the first cell of the row it reaches from the point on.
+                if (!candidate[arcs[k].loop] || col != std::max(first, arcGrid.column(c.x - c.r)))
+                    continue;
+                if (p.y < c.y - c.r || p.y > c.y + c.r || p.x > c.x + c.r)
+                    continue;
+                if (chordCrosses(p, a.start, a.end) != inSegment(p, a))
+                    odd.push_back(arcs[k].loop);
+            }
+        for (const std::size_t m : candidates)
+            candidate[m] = false;
+        std::sort(odd.begin(), odd.end());
+        std::optional<std::size_t> parent;
+        for (std::size_t k = 0; k < odd.size();) {
+            std::size_t end = k;
+            while (end < odd.size() && odd[end] == odd[k])
+                ++end;
+            const std::size_t m = odd[k];
+            if ((end - k) % 2 == 1 && (!parent || std::fabs(loops[m].area) < std::fabs(loops[*parent].area)))
+                parent = m;
+            k = end;
+        }
+        loops[l].parent = parent;
+    }
+}
 
 }  // namespace
 
@@ -348,7 +552,7 @@ Outline outlineOf(std::span<const Circle> circles, const OutlineSettings& settin
     for (auto e = triangulation.finite_edges_begin(); e != triangulation.finite_edges_end(); ++e) {
         const std::size_t a = e->first->vertex(Triangulation::cw(e->second))->info();
         const std::size_t b = e->first->vertex(Triangulation::ccw(e->second))->info();
-        meet(discs, clips, a, b, settings, outline);
+        meet(discs, clips, std::min(a, b), std::max(a, b), settings, outline);
     }
     triangulation.clear();
     std::sort(outline.contacts.begin(), outline.contacts.end(), [](const TouchingPair& x, const TouchingPair& y) {
@@ -386,17 +590,23 @@ Outline outlineOf(std::span<const Circle> circles, const OutlineSettings& settin
         if (placed[k])
             continue;
         Loop loop;
-        for (std::size_t j = k; j != Chainer::kNone && !placed[j]; j = next[j]) {
+        std::size_t j = k;
+        for (; j != Chainer::kNone && !placed[j]; j = next[j]) {
             placed[j] = true;
             const VisibleArc& p = pieces[j];
             const std::size_t source = discs[p.disc].source;
-            loop.arcs.push_back({circles[source], p.whole ? Arc{} : toNormalForm(p.from, p.to), source});
-            if (!p.whole && next[j] == Chainer::kNone)
-                ++outline.openEnds;
+            OutlineArc arc;
+            arc.circle = circles[source];
+            arc.arc = p.whole ? Arc{} : toNormalForm(p.from, p.to);
+            arc.source = source;
+            loop.arcs.push_back(arc);
         }
+        loop.closed = j == k || pieces[k].whole;
+        placeEnds(loop);
         loop.area = loopArea(loop);
         outline.loops.push_back(std::move(loop));
     }
+    nestLoops(outline.loops);
     return outline;
 }
 
