@@ -227,6 +227,10 @@ public:
           firstOfDisc_(discs.size() + 1, 0),
           taken_(arcs.size(), false)
     {
+        // Each start once: an end is held against several.
+        startPoints_.reserve(arcs.size());
+        for (const VisibleArc& a : arcs)
+            startPoints_.push_back(pointAt(discs[a.disc].circle, a.from));
         for (const VisibleArc& a : arcs)
             ++firstOfDisc_[a.disc + 1];
         std::partial_sum(firstOfDisc_.begin(), firstOfDisc_.end(), firstOfDisc_.begin());
@@ -260,10 +264,7 @@ private:
         }
     }
 
-    void consider(std::size_t j, const Point& end)
-    {
-        consider(j, end, pointAt(discs_[arcs_[j].disc].circle, arcs_[j].from));
-    }
+    void consider(std::size_t j, const Point& end) { consider(j, end, startPoints_[j]); }
 
     // The arcs of the disc whose starts lie about the end: all of a few, else the two either
     // side of its angle, found by halving (a huge circle may hold thousands of arcs).
@@ -296,7 +297,7 @@ private:
     {
         if (starts_.empty() && !arcs_.empty()) {
             for (std::size_t j = 0; j < arcs_.size(); ++j)
-                starts_.push_back({pointAt(discs_[arcs_[j].disc].circle, arcs_[j].from), j});
+                starts_.push_back({startPoints_[j], j});
             std::sort(starts_.begin(), starts_.end(), [](const Start& x, const Start& y) {
                 return x.point.x != y.point.x ? x.point.x < y.point.x : x.arc < y.arc;
             });
@@ -317,6 +318,7 @@ private:
     double join_;
     std::vector<std::size_t> firstOfDisc_;  // the arcs of disc d are firstOfDisc_[d] .. [d + 1]
     std::vector<bool> taken_;
+    std::vector<Point> startPoints_;
     std::vector<Start> starts_;
     std::size_t best_ = kNone;
     double bestDistance_ = 0;
