@@ -196,23 +196,6 @@ void visibleArcs(std::size_t disc, Clip& clip, std::vector<VisibleArc>& out)
         gap(reach, first + 360, cs.front().by);
 }
 
-// The signed area that a closed chain of arcs encloses: the integral of (x dy - y dx) / 2
-// along each arc, taken about the first circle's centre, so that coordinates far from the
-// origin cancel before the sums do.
-double loopArea(const Loop& loop)
-{
-    const double ox = loop.arcs.front().circle.x, oy = loop.arcs.front().circle.y;
-    double twice = 0;
-    for (const OutlineArc& a : loop.arcs) {
-        const double x = a.circle.x - ox, y = a.circle.y - oy, r = a.circle.r;
-        const SinCos from = sinCosDegrees(a.arc.whole() ? 0 : a.arc.start);
-        const SinCos to = sinCosDegrees(a.arc.whole() ? 360 : a.arc.end);
-        const double radians = (a.arc.whole() ? 360 : a.arc.end - a.arc.start) * kPi / 180;
-        twice += x * r * (to.sin - from.sin) - y * r * (to.cos - from.cos) + r * r * radians;
-    }
-    return twice / 2;
-}
-
 // Joins every arc's end to the start of the arc that follows it on the boundary: first among
 // the arcs of the neighbour whose cover ends it, else the nearest start of any arc near
 // enough. The arcs come by their disc, each disc's in order around it.
@@ -327,13 +310,26 @@ private:
 // The end points of a loop's arcs: where one arc ends and the next begins, one point, worked
 // out on the smaller circle of the two, whose absolute rounding is the smaller; a whole circle
 // at its angle 0. The ends of an open loop stay on their own arcs.
-void placeEnds(Loop& loop)
+//
+// And the signed area that the loop encloses: the integral of (x dy - y dx) / 2 along each
+// arc, taken about the first circle's centre, so that coordinates far from the origin cancel
+// before the sums do.
+void placeEndsAndArea(Loop& loop)
 {
     const std::size_t n = loop.arcs.size();
+    const double ox = loop.arcs.front().circle.x, oy = loop.arcs.front().circle.y;
+    double twice = 0;
     for (OutlineArc& a : loop.arcs) {
-        a.start = pointAt(a.circle, a.arc.whole() ? 0 : a.arc.start);
-        a.end = a.arc.whole() ? a.start : pointAt(a.circle, a.arc.end);
+        const Circle& c = a.circle;
+        const bool whole = a.arc.whole();
+        const SinCos from = whole ? SinCos{0, 1} : sinCosDegrees(a.arc.start);
+        const SinCos to = whole ? SinCos{0, 1} : sinCosDegrees(a.arc.end);
+        a.start = {c.x + c.r * from.cos, c.y + c.r * from.sin};
+        a.end = {c.x + c.r * to.cos, c.y + c.r * to.sin};
+        const double x = c.x - ox, y = c.y - oy, radians = (whole ? 360 : a.arc.end - a.arc.start) * kPi / 180;
+        twice += x * c.r * (to.sin - from.sin) - y * c.r * (to.cos - from.cos) + c.r * c.r * radians;
     }
+    loop.area = twice / 2;
     for (std::size_t j = 0; j < n; ++j) {
         if (j + 1 == n && !loop.closed)
             break;
@@ -366,18 +362,20 @@ Point testPointOf(const Loop& loop)
     return pointAt(longest->circle, start + 0.3819660112501051 * span);
 }
 
-// Whether the horizontal ray from p to the right crosses the loop's boundary an odd number of
-// times, taken arc by arc: the chord of the arc (between its end points, which the loop shares
-// with its neighbours, so that a ray through an end counts once) and the circular segment
-// between chord and arc, which holds p or not. Together they tell on which side of the arc
-// p lies, with no angle worked out.
-bool chordCrosses(const Point& p, const Point& s, const Point& e)
+// Whether the horizontal ray from p, to the right or to the left, crosses the loop's boundary
+// an odd number of times, taken arc by arc: the chord of the arc (between its end points,
+// which the loop shares with its neighbours, so that a ray through an end counts once) and the
+// circular segment between chord and arc, which holds p or not. Together they tell on which
+// side of the arc p lies, with no angle worked out.
+bool chordCrosses(const Point& p, const Point& s, const Point& e, bool leftwards)
 {
     if ((s.y > p.y) == (e.y > p.y))
         return false;
-    // The chord's x at p's height, compared without dividing by a small difference.
-    const double across = (e.x - s.x) * (p.y - s.y), up = e.y - s.y;
-    return up > 0 ? across > (p.x - s.x) * up : across < (p.x - s.x) * up;
+    // The chord's x at p's height against p's, compared without dividing by a small difference.
+    const double across = (e.x - s.x) * (p.y - s.y), at = (p.x - s.x) * (e.y - s.y);
+    const bool beyond = e.y > s.y ? across > at : across < at;
+    const bool before = e.y > s.y ? across < at : across > at;
+    return leftwards ? before : beyond;
 }
 
 bool inSegment(const Point& p, const OutlineArc& a)
@@ -420,20 +418,35 @@ public:
         }
         cols_ = static_cast<std::size_t>(cols);
         rows_ = static_cast<std::size_t>(rows);
-        cells_.resize(cols_ * rows_);
     }
 
     std::size_t column(double x) const { return place(x, box_.x0, box_.x1, cols_); }
     std::size_t row(double y) const { return place(y, box_.y0, box_.y1, rows_); }
 
-    void file(const Box& b, std::size_t item)
+    // Files items 0 .. n - 1, item k in every cell that boxOf(k) reaches: counted first, then
+    // placed, all cells in one array.
+    template <typename BoxOf> void file(std::size_t n, const BoxOf& boxOf)
     {
-        for (std::size_t r = row(b.y0), r1 = row(b.y1); r <= r1; ++r)
-            for (std::size_t c = column(b.x0), c1 = column(b.x1); c <= c1; ++c)
-                cells_[r * cols_ + c].push_back(item);
+        firstOfCell_.assign(cols_ * rows_ + 1, 0);
+        const auto eachCell = [&](const Box& b, const auto& f) {
+            for (std::size_t r = row(b.y0), r1 = row(b.y1); r <= r1; ++r)
+                for (std::size_t c = column(b.x0), c1 = column(b.x1); c <= c1; ++c)
+                    f(r * cols_ + c);
+        };
+        for (std::size_t k = 0; k < n; ++k)
+            eachCell(boxOf(k), [&](std::size_t cell) { ++firstOfCell_[cell + 1]; });
+        std::partial_sum(firstOfCell_.begin(), firstOfCell_.end(), firstOfCell_.begin());
+        items_.resize(firstOfCell_.back());
+        std::vector<std::size_t> next(firstOfCell_.begin(), firstOfCell_.end() - 1);
+        for (std::size_t k = 0; k < n; ++k)
+            eachCell(boxOf(k), [&](std::size_t cell) { items_[next[cell]++] = k; });
     }
 
-    const std::vector<std::size_t>& cell(std::size_t r, std::size_t c) const { return cells_[r * cols_ + c]; }
+    std::span<const std::size_t> cell(std::size_t r, std::size_t c) const
+    {
+        const std::size_t at = r * cols_ + c;
+        return {items_.data() + firstOfCell_[at], firstOfCell_[at + 1] - firstOfCell_[at]};
+    }
 
 private:
     static std::size_t place(double v, double lo, double hi, std::size_t n)
@@ -444,13 +457,15 @@ private:
 
     Box box_;
     std::size_t cols_ = 1, rows_ = 1;
-    std::vector<std::vector<std::size_t>> cells_;
+    std::vector<std::size_t> firstOfCell_;  // the items of cell k are items_[firstOfCell_[k] .. [k + 1]]
+    std::vector<std::size_t> items_;
 };
 
 // Each loop's parent: the loop of least size among those that hold its test point. Loops do
-// not cross, so a loop lies inside another exactly where a point of it does. Only a loop whose
-// box holds the point can hold it, and only its arcs in the point's row of the grid, from the
-// point rightwards, are met by the ray.
+// not cross, so a loop lies inside another exactly where a point of it does, and a hole's
+// parent is an outline, an outline's a hole. Only a loop of the other kind whose box holds
+// the point can hold it, and only its arcs in the point's row of the grid, from the
+// point the shorter way out of those boxes, are met by the ray.
 void nestLoops(std::vector<Loop>& loops)
 {
     if (loops.size() < 2)
@@ -472,13 +487,9 @@ void nestLoops(std::vector<Loop>& loops)
         }
     const double side = diameters / static_cast<double>(arcs.size());
     Grid arcGrid(all, side, 4 * arcs.size()), loopGrid(all, side, 4 * arcs.size());
-    for (std::size_t k = 0; k < arcs.size(); ++k) {
-        Grid::Box b;
-        b.add(loops[arcs[k].loop].arcs[arcs[k].arc].circle);
-        arcGrid.file(b, k);
-    }
-    for (std::size_t l = 0; l < loops.size(); ++l)
-        loopGrid.file(boxes[l], l);
+    loopGrid.file(loops.size(), [&](std::size_t l) { return boxes[l]; });
+    // The arcs only once a ray is cast: most holes need none.
+    bool arcsFiled = false;
 
     std::vector<bool> candidate(loops.size(), false);
     std::vector<std::size_t> candidates, odd;
@@ -486,29 +497,52 @@ void nestLoops(std::vector<Loop>& loops)
         const Point p = testPointOf(loops[l]);
         const std::size_t row = loopGrid.row(p.y);
         candidates.clear();
-        double reach = p.x;
+        double right = p.x, left = p.x;
         for (const std::size_t m : loopGrid.cell(row, loopGrid.column(p.x)))
-            if (m != l && boxes[m].holds(p)) {
+            if (loops[m].hole() != loops[l].hole() && boxes[m].holds(p)) {
                 candidate[m] = true;
                 candidates.push_back(m);
-                reach = std::max(reach, boxes[m].x1);
+                right = std::max(right, boxes[m].x1);
+                left = std::min(left, boxes[m].x0);
             }
         if (candidates.empty())
             continue;
+        // A hole lies in an outline: where only one can hold it, that is its parent.
+        if (loops[l].hole() && candidates.size() == 1) {
+            loops[l].parent = candidates.front();
+            candidate[candidates.front()] = false;
+            continue;
+        }
+        if (!arcsFiled) {
+            arcGrid.file(arcs.size(), [&](std::size_t k) {
+                Grid::Box b;
+                b.add(loops[arcs[k].loop].arcs[arcs[k].arc].circle);
+                return b;
+            });
+            arcsFiled = true;
+        }
         odd.clear();
-        const std::size_t first = arcGrid.column(p.x);
-        for (std::size_t col = first, last = arcGrid.column(reach); col <= last; ++col)
+        // The ray goes the shorter way out of the boxes.
+        const std::size_t first = arcGrid.column(p.x), rightmost = arcGrid.column(right),
+                          leftmost = arcGrid.column(left);
+        const bool leftwards = first - leftmost < rightmost - first;
+        for (std::size_t col = first;; leftwards ? --col : ++col) {
             for (const std::size_t k : arcGrid.cell(row, col)) {
                 const OutlineArc& a = loops[arcs[k].loop].arcs[arcs[k].arc];
                 const Circle& c = a.circle;
                 // Each arc once: in the first cell of the row it reaches from the point on.
-                if (!candidate[arcs[k].loop] || col != std::max(first, arcGrid.column(c.x - c.r)))
+                const std::size_t met = leftwards ? std::min(first, arcGrid.column(c.x + c.r))
+                                                  : std::max(first, arcGrid.column(c.x - c.r));
+                if (!candidate[arcs[k].loop] || col != met)
                     continue;
-                if (p.y < c.y - c.r || p.y > c.y + c.r || p.x > c.x + c.r)
+                if (p.y < c.y - c.r || p.y > c.y + c.r || (leftwards ? p.x < c.x - c.r : p.x > c.x + c.r))
                     continue;
-                if (chordCrosses(p, a.start, a.end) != inSegment(p, a))
+                if (chordCrosses(p, a.start, a.end, leftwards) != inSegment(p, a))
                     odd.push_back(arcs[k].loop);
             }
+            if (col == (leftwards ? leftmost : rightmost))
+                break;
+        }
         for (const std::size_t m : candidates)
             candidate[m] = false;
         std::sort(odd.begin(), odd.end());
@@ -604,8 +638,7 @@ Outline outlineOf(std::span<const Circle> circles, const OutlineSettings& settin
             loop.arcs.push_back(arc);
         }
         loop.closed = j == k || pieces[k].whole;
-        placeEnds(loop);
-        loop.area = loopArea(loop);
+        placeEndsAndArea(loop);
         outline.loops.push_back(std::move(loop));
     }
     nestLoops(outline.loops);

@@ -17,7 +17,7 @@ struct Double2 {
 };
 
 // The sum and its rounding error, exactly (Knuth).
-Double2 twoSum(double a, double b)
+[[gnu::always_inline]] inline Double2 twoSum(double a, double b)
 {
     const double s = a + b;
     const double bPart = s - a;
@@ -25,7 +25,7 @@ Double2 twoSum(double a, double b)
 }
 
 // The same where |a| >= |b| (Dekker).
-Double2 quickTwoSum(double a, double b)
+[[gnu::always_inline]] inline Double2 quickTwoSum(double a, double b)
 {
     const double s = a + b;
     return {s, b - (s - a)};
@@ -33,7 +33,7 @@ Double2 quickTwoSum(double a, double b)
 
 // The product and its rounding error, exactly, by splitting each factor into halves of 26
 // bits (Dekker): no fused multiply-add, which not every build has.
-Double2 twoProduct(double a, double b)
+[[gnu::always_inline]] inline Double2 twoProduct(double a, double b)
 {
     constexpr double kSplitter = 134217729.0;  // 2^27 + 1
     const double ta = kSplitter * a, tb = kSplitter * b;
@@ -43,7 +43,7 @@ Double2 twoProduct(double a, double b)
     return {p, ((aHigh * bHigh - p) + aHigh * bLow + aLow * bHigh) + aLow * bLow};
 }
 
-Double2 operator+(Double2 a, Double2 b)
+[[gnu::always_inline]] inline Double2 operator+(Double2 a, Double2 b)
 {
     Double2 s = twoSum(a.hi, b.hi);
     const Double2 t = twoSum(a.lo, b.lo);
@@ -53,23 +53,23 @@ Double2 operator+(Double2 a, Double2 b)
     return quickTwoSum(s.hi, s.lo);
 }
 
-Double2 operator-(Double2 a)
+[[gnu::always_inline]] inline Double2 operator-(Double2 a)
 {
     return {-a.hi, -a.lo};
 }
-Double2 operator-(Double2 a, Double2 b)
+[[gnu::always_inline]] inline Double2 operator-(Double2 a, Double2 b)
 {
     return a + -b;
 }
 
-Double2 operator*(Double2 a, Double2 b)
+[[gnu::always_inline]] inline Double2 operator*(Double2 a, Double2 b)
 {
     Double2 p = twoProduct(a.hi, b.hi);
     p.lo += a.hi * b.lo + a.lo * b.hi;
     return quickTwoSum(p.hi, p.lo);
 }
 
-Double2 operator*(Double2 a, double b)
+[[gnu::always_inline]] inline Double2 operator*(Double2 a, double b)
 {
     Double2 p = twoProduct(a.hi, b);
     p.lo += a.lo * b;
@@ -194,9 +194,9 @@ SinCos2 sinCosSeries(Double2 x)
     }
     Double2 s{sinTail, 0}, c{cosTail, 0};
     for (int k = 8; k >= 0; --k) {
-        const Double2 sign = k % 2 == 0 ? Double2{1, 0} : Double2{-1, 0};
-        s = sign * kInverseFactorial[2 * k + 1] + z * s;
-        c = sign * kInverseFactorial[2 * k] + z * c;
+        const bool even = k % 2 == 0;
+        s = (even ? kInverseFactorial[2 * k + 1] : -kInverseFactorial[2 * k + 1]) + z * s;
+        c = (even ? kInverseFactorial[2 * k] : -kInverseFactorial[2 * k]) + z * c;
     }
     return {x * s, c};
 }
