@@ -154,6 +154,26 @@ struct VisibleArc {
     bool whole = false;
 };
 
+// An arc's normal form and the sine and cosine at its ends, worked out once for the chaining,
+// the end points and the area.
+struct ArcEnds {
+    Arc arc;
+    SinCos from, to;
+};
+
+ArcEnds arcEndsOf(const VisibleArc& p)
+{
+    if (p.whole)
+        return {Arc{}, {0, 1}, {0, 1}};
+    const Arc arc = toNormalForm(p.from, p.to);
+    return {arc, sinCosDegrees(arc.start), sinCosDegrees(arc.end)};
+}
+
+Point pointOn(const Circle& c, const SinCos& a)
+{
+    return {c.x + c.r * a.cos, c.y + c.r * a.sin};
+}
+
 Point pointAt(const Circle& c, double degrees)
 {
     const SinCos a = sinCosDegrees(degrees);
@@ -203,17 +223,20 @@ class Chainer {
 public:
     static constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
 
-    Chainer(const std::vector<VisibleArc>& arcs, const std::vector<Disc>& discs, double join)
+    Chainer(const std::vector<VisibleArc>& arcs, const std::vector<ArcEnds>& ends, const std::vector<Disc>& discs,
+            double join)
         : arcs_(arcs),
           discs_(discs),
           join_(join),
           firstOfDisc_(discs.size() + 1, 0),
           taken_(arcs.size(), false)
     {
-        // Each start once: an end is held against several.
         startPoints_.reserve(arcs.size());
-        for (const VisibleArc& a : arcs)
-            startPoints_.push_back(pointAt(discs[a.disc].circle, a.from));
+        endPoints_.reserve(arcs.size());
+        for (std::size_t k = 0; k < arcs.size(); ++k) {
+            startPoints_.push_back(pointOn(discs[arcs[k].disc].circle, ends[k].from));
+            endPoints_.push_back(pointOn(discs[arcs[k].disc].circle, ends[k].to));
+        }
         for (const VisibleArc& a : arcs)
             ++firstOfDisc_[a.disc + 1];
         std::partial_sum(firstOfDisc_.begin(), firstOfDisc_.end(), firstOfDisc_.begin());
@@ -223,7 +246,7 @@ public:
     std::size_t next(std::size_t k)
     {
         const VisibleArc& a = arcs_[k];
-        const Point end = pointAt(discs_[a.disc].circle, a.to);
+        const Point end = endPoints_[k];
         best_ = kNone;
         bestDistance_ = join_;
         considerOnDisc(a.endsAt, end);
@@ -301,7 +324,7 @@ private:
     double join_;
     std::vector<std::size_t> firstOfDisc_;  // the arcs of disc d are firstOfDisc_[d] .. [d + 1]
     std::vector<bool> taken_;
-    std::vector<Point> startPoints_;
+    std::vector<Point> startPoints_, endPoints_;
     std::vector<Start> starts_;
     std::size_t best_ = kNone;
     double bestDistance_ = 0;
@@ -314,18 +337,19 @@ private:
 // And the signed area that the loop encloses: the integral of (x dy - y dx) / 2 along each
 // arc, taken about the first circle's centre, so that coordinates far from the origin cancel
 // before the sums do.
-void placeEndsAndArea(Loop& loop)
+void placeEndsAndArea(Loop& loop, const std::vector<ArcEnds>& ends)
 {
     const std::size_t n = loop.arcs.size();
     const double ox = loop.arcs.front().circle.x, oy = loop.arcs.front().circle.y;
     double twice = 0;
-    for (OutlineArc& a : loop.arcs) {
+    for (std::size_t j = 0; j < n; ++j) {
+        OutlineArc& a = loop.arcs[j];
         const Circle& c = a.circle;
         const bool whole = a.arc.whole();
-        const SinCos from = whole ? SinCos{0, 1} : sinCosDegrees(a.arc.start);
-        const SinCos to = whole ? SinCos{0, 1} : sinCosDegrees(a.arc.end);
-        a.start = {c.x + c.r * from.cos, c.y + c.r * from.sin};
-        a.end = {c.x + c.r * to.cos, c.y + c.r * to.sin};
+        const SinCos& from = ends[j].from;
+        const SinCos& to = ends[j].to;
+        a.start = pointOn(c, from);
+        a.end = pointOn(c, to);
         const double x = c.x - ox, y = c.y - oy, radians = (whole ? 360 : a.arc.end - a.arc.start) * kPi / 180;
         twice += x * c.r * (to.sin - from.sin) - y * c.r * (to.cos - from.cos) + c.r * c.r * radians;
     }
@@ -491,7 +515,9 @@ void nestLoops(std::vector<Loop>& loops)
     // The arcs only once a ray is cast: most holes need none.
     bool arcsFiled = false;
 
-    std::vector<bool> candidate(loops.size(), false);
+    std::vector<bool> candidate(loops.size(), false), holes(loops.size());
+    for (std::size_t l = 0; l < loops.size(); ++l)
+        holes[l] = loops[l].hole();
     std::vector<std::size_t> candidates, odd;
     for (std::size_t l = 0; l < loops.size(); ++l) {
         const Point p = testPointOf(loops[l]);
@@ -499,7 +525,7 @@ void nestLoops(std::vector<Loop>& loops)
         candidates.clear();
         double right = p.x, left = p.x;
         for (const std::size_t m : loopGrid.cell(row, loopGrid.column(p.x)))
-            if (loops[m].hole() != loops[l].hole() && boxes[m].holds(p)) {
+            if (holes[m] != holes[l] && boxes[m].holds(p)) {
                 candidate[m] = true;
                 candidates.push_back(m);
                 right = std::max(right, boxes[m].x1);
@@ -508,7 +534,7 @@ void nestLoops(std::vector<Loop>& loops)
         if (candidates.empty())
             continue;
         // A hole lies in an outline: where only one can hold it, that is its parent.
-        if (loops[l].hole() && candidates.size() == 1) {
+        if (holes[l] && candidates.size() == 1) {
             loops[l].parent = candidates.front();
             candidate[candidates.front()] = false;
             continue;
@@ -613,8 +639,12 @@ Outline outlineOf(std::span<const Circle> circles, const OutlineSettings& settin
                 || c.r * (p.to - p.from) * kPi / 180 < settings.shortestArc * magnitude(c));
     });
 
+    std::vector<ArcEnds> ends;
+    ends.reserve(pieces.size());
+    for (const VisibleArc& p : pieces)
+        ends.push_back(arcEndsOf(p));
     const double size = std::max(highX - lowX, highY - lowY);
-    Chainer chainer(pieces, discs, kLoopJoin * size);
+    Chainer chainer(pieces, ends, discs, kLoopJoin * size);
     std::vector<std::size_t> next(pieces.size(), Chainer::kNone);
     for (std::size_t k = 0; k < pieces.size(); ++k)
         if (!pieces[k].whole)
@@ -622,23 +652,25 @@ Outline outlineOf(std::span<const Circle> circles, const OutlineSettings& settin
     // The arcs are in reading order of their circles, each circle's in order around it: a loop
     // begins at its first arc, so that the loops come out by their first circle.
     std::vector<bool> placed(pieces.size(), false);
+    std::vector<ArcEnds> loopEnds;
     for (std::size_t k = 0; k < pieces.size(); ++k) {
         if (placed[k])
             continue;
         Loop loop;
+        loopEnds.clear();
         std::size_t j = k;
         for (; j != Chainer::kNone && !placed[j]; j = next[j]) {
             placed[j] = true;
-            const VisibleArc& p = pieces[j];
-            const std::size_t source = discs[p.disc].source;
+            const std::size_t source = discs[pieces[j].disc].source;
             OutlineArc arc;
             arc.circle = circles[source];
-            arc.arc = p.whole ? Arc{} : toNormalForm(p.from, p.to);
+            arc.arc = ends[j].arc;
             arc.source = source;
             loop.arcs.push_back(arc);
+            loopEnds.push_back(ends[j]);
         }
         loop.closed = j == k || pieces[k].whole;
-        placeEndsAndArea(loop);
+        placeEndsAndArea(loop, loopEnds);
         outline.loops.push_back(std::move(loop));
     }
     nestLoops(outline.loops);

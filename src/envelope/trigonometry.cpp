@@ -242,13 +242,14 @@ SinCos2 sinCosOfRadians(double x)
     return turned(sinCosSeries(r), static_cast<long>(q));
 }
 
-// atan(t) for 0 <= t <= 1: atan(k/32) + atan(u), u = (t - k/32) / (1 + t k/32), |u| <= 1/64,
-// whose series beyond its fifth term lies below 1e-18 of it.
-Double2 arcTangent(Double2 t)
+// atan(y / x) for 0 <= y <= x: atan(k/32) + atan(u), u = (y - x k/32) / (x + y k/32), |u| <= 1/64,
+// whose series beyond its fifth term lies below 1e-18 of it. k/32 has six bits, so its
+// products with x and y are exact as double-doubles, and one division is left.
+Double2 arcTangent(double y, double x)
 {
-    const int k = static_cast<int>(t.hi * 32 + 0.5);
+    const int k = static_cast<int>(y / x * 32 + 0.5);
     const double c = k / 32.0;
-    const Double2 u = (t - Double2{c, 0}) / (Double2{1, 0} + t * c);
+    const Double2 u = (Double2{y, 0} - twoProduct(x, c)) / (Double2{x, 0} + twoProduct(y, c));
     const Double2 w = u * u;
     double tail = 0;
     for (int n = 9; n >= 5; --n)
@@ -274,10 +275,10 @@ Double2 angleOf(double y, double x)
         std::swap(across, along);
     Double2 a{0, 0};
     if (along != 0) {
-        // Both by one power of two, exactly, so that the quotient's parts neither overflow nor
+        // Both by one power of two, exactly, so that the products' parts neither overflow nor
         // vanish; a part that vanishes so would not reach the last place anyway.
         const int e = std::ilogb(along);
-        a = arcTangent(Double2{std::ldexp(across, -e), 0} / Double2{std::ldexp(along, -e), 0});
+        a = arcTangent(std::ldexp(across, -e), std::ldexp(along, -e));
     }
     if (steep)
         a = kHalfPi2 - a;
