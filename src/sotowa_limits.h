@@ -1,4 +1,5 @@
-// sotowa_limits.h - every fixed size and tolerance of the filter, with the reason for its value.
+// sotowa_limits.h - every fixed size and limit of the host's side, with the reason for its value;
+// the engine's tolerances are in envelope/tolerances.h.
 //
 // Nothing of the input is stored but the circles of the envelope: the record buffer, the
 // streams' buffers and the envelope's table are sized here once, so memory does not grow
@@ -54,68 +55,6 @@ inline constexpr double kSmallestRadius = 5e-13;
 // The blank counter of a "ci" record looks at no more than this many characters; a
 // record is shorter, so the bound only guards a text without a line end or a zero.
 inline constexpr int kBlankScanMax = 257;
-
-// Two crossing angles closer than this, in degrees, are taken for a tangency remark: the
-// crossing search ends within about 1e-9 degrees of a crossing, and the two crossings of
-// circles that only touch lie on top of each other.
-inline constexpr double kTangentDegrees = 1e-7;
-
-// Circles touching from inside with decimal coordinates (a hole dimensioned tangent to a
-// rim) come out of the doubles with a centre distance a few units in the last place above
-// the difference of their radii, where no crossing can be found. So a pair counts as one
-// inside the other up to this fraction of the largest coordinate or radius of the two: about
-// 90 units in the last place, more than rounding moves the distance, less than the crossing
-// search needs (about 4 units) to resolve a true crossing.
-inline constexpr double kInsideTolerance = 1e-14;
-// Circles of (nearly) equal radius keep the exact test: copies of one circle moved by a
-// hair each own a part of the boundary that the others have given up, and swallowing one
-// of them by a tolerance would leave a gap of tens of degrees.
-inline constexpr double kEqualRadii = 1e-9;
-
-// The outline of all the discs at once decides touching on lengths: two circles touch where
-// the distance of their centres differs from the sum or the difference of their radii by no
-// more than this fraction of the largest coordinate or radius of the two. The decimal numbers
-// of a drawing that are meant to touch come out of the doubles a few units in the last place
-// apart (about 1e-16 of the magnitudes), which this covers; a crossing any longer is cut, so a
-// circle a millionth of the size of another crosses it as it does at equal sizes, whatever
-// the angle it spans on the larger one.
-inline constexpr double kTouchingTolerance = 1e-14;
-
-// The outline leaves out a visible arc shorter than this fraction of the largest coordinate or
-// radius of its own circle: the remainder, between two cuts, of rounding where three or more
-// circles meet in one point. The ends of an arc are worked out from differences of
-// coordinates and from radii, each good to a few units in the last place of those numbers
-// (about 1e-16 of them), so a remainder is some fifty times shorter than this. Measured on
-// the circle itself, not on the largest of the drawing, a tiny circle's part of the outline
-// beside a huge one stays, at site coordinates too.
-inline constexpr double kShortestOutlineArc = 1e-14;
-// ... and an arc of fewer degrees than this: its record's angles, written to 12 places, would
-// differ by a hundred units of the last place or less, and a reader that takes equal ends
-// for a full turn would draw a whole circle.
-inline constexpr double kShortestOutlineDegrees = 1e-10;
-
-// The outline's loops join an arc's end to the start of the next arc. Both are worked out from
-// their own circles, so they differ by the rounding of coordinates and angles: far below this
-// fraction of the drawing's size, which bounds where a start is looked for when the
-// neighbour that cut the arc holds none (three or more circles through one point).
-inline constexpr double kLoopJoin = 1e-7;
-
-// Coordinates and radii beyond these powers of two are scaled by a power of two into them
-// before the outline is worked out, exactly, so that no square overflows or vanishes.
-inline constexpr int kLargestExponent = 400;
-inline constexpr int kSmallestExponent = -400;
-
-// The crossing search finds where the distance of a point on one circle from the other
-// comes closest to 0; for two circles whose centres lie less than this fraction of their
-// radius apart, that distance varies so little around the circle that its rounding blurs
-// the crossings by more than the search's last step, up to degrees for copies a hair
-// apart. Such pairs are crossed by the closed formula instead, which stays exact there.
-inline constexpr double kCloseCentres = 1e-6;
-
-// An arc shorter than this fraction of the largest radius of the envelope is a rounding
-// remainder where three or more circles meet in one point, not a part of the outline; it is
-// not written (a reader that takes equal ends for a full turn would draw a whole circle).
-inline constexpr double kShortestArc = 1e-9;
 
 // Size of each stream's own buffer; any size works, this one keeps system calls rare.
 inline constexpr std::size_t kStreamBuffer = 1 << 16;

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,6 +23,7 @@
 #include "dxf/pairs.h"
 #include "dxf/scan.h"
 #include "envelope/outline.h"
+#include "envelope/trigonometry.h"
 #include "io/files.h"
 #include "io/format.h"
 
@@ -220,7 +222,8 @@ std::size_t verticesOf(const envelope::Loop& loop)
 }
 
 // One closed polyline per loop, each arc from its start counter-clockwise: an outline runs
-// counter-clockwise, a hole, whose arcs face into it, clockwise.
+// counter-clockwise, a hole, whose arcs face into it, clockwise. The vertices are the engine's
+// end points; only the middle of an arc written in two halves is worked out here.
 void writePolyline(EntityWriter& writer, const envelope::Loop& loop)
 {
     writer.beginPolyline(verticesOf(loop));
@@ -228,23 +231,25 @@ void writePolyline(EntityWriter& writer, const envelope::Loop& loop)
         const double sweep = sweepDegrees(a.arc);
         const int parts = sweep > 180 ? 2 : 1;
         const double step = sweep / parts;
-        const double bulge = std::tan(step * envelope::kPi / 720);
-        const double start = a.arc.whole() ? 0 : a.arc.start;
-        for (int k = 0; k < parts; ++k) {
-            const double angle = (start + k * step) * envelope::kPi / 180;
-            writer.vertex(a.circle.x + a.circle.r * std::cos(angle), a.circle.y + a.circle.r * std::sin(angle), bulge);
+        const double bulge = envelope::tanDegrees(step / 4);
+        writer.vertex(a.start.x, a.start.y, bulge);
+        if (parts == 2) {
+            const envelope::SinCos middle = envelope::sinCosDegrees((a.arc.whole() ? 0 : a.arc.start) + step);
+            writer.vertex(a.circle.x + a.circle.r * middle.cos, a.circle.y + a.circle.r * middle.sin, bulge);
         }
     }
     writer.endPolyline();
 }
 
-// The circle a loop takes its layer and groups from: its first in reading order.
+// The circle a loop takes its layer and groups from: its first in reading order. Every loop
+// holds an arc of a circle; an arc without a source (a corner's) has no say.
 std::size_t firstCircleOf(const envelope::Loop& loop)
 {
-    std::size_t first = loop.arcs.front().source;
+    std::size_t first = std::numeric_limits<std::size_t>::max();
     for (const envelope::OutlineArc& a : loop.arcs)
-        first = std::min(first, a.source);
-    return first;
+        if (a.source)
+            first = std::min(first, *a.source);
+    return first == std::numeric_limits<std::size_t>::max() ? 0 : first;
 }
 
 // The handles the envelope's entities take, one each.

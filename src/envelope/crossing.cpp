@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "envelope/trigonometry.h"
+
 namespace envelope {
 
 namespace {
@@ -12,8 +14,8 @@ namespace {
 // Distance from the new circle of the point at angle a (degrees) on the stored circle.
 double distanceAt(double a, const Circle& stored, const Circle& added, double& px, double& py)
 {
-    px = stored.x + stored.r * std::cos(a * kPi / 180);
-    py = stored.y + stored.r * std::sin(a * kPi / 180);
+    px = stored.x + stored.r * cosRadians(a * kPi / 180);
+    py = stored.y + stored.r * sinRadians(a * kPi / 180);
     return std::fabs(std::sqrt((px - added.x) * (px - added.x) + (py - added.y) * (py - added.y)) - added.r);
 }
 
@@ -71,25 +73,45 @@ double sumOfThree(double a, double b, double c)
 // So both are scaled by 2o: 2oa = o^2 + r1^2 - r2^2, and 2oh is the square root of the four
 // factors of Heron's formula, each the sum of the radii and the distance with one sign:
 // near a tangency the one factor that vanishes is a difference of the inputs themselves.
-CrossingHalves crossingHalves(const Circle& stored, const Circle& added, double o)
+namespace {
+
+// 2oh, 2oa and 2o(o - a): the chord and the two distances along the line of centres.
+struct Chord {
+    double chord = 0, alongStored = 0, alongAdded = 0;
+};
+
+Chord chordOf(const Circle& stored, const Circle& added, double o)
 {
     const double r1 = stored.r, r2 = added.r;
     const double outside = sumOfThree(r1, r2, -o);       // 0 when they touch from outside
     const double beyondStored = sumOfThree(o, -r1, r2);  // 0 when the new circle touches from inside
     const double beyondAdded = sumOfThree(o, r1, -r2);   // 0 when the stored circle touches from inside
     const double all = o + r1 + r2;
-    double chord = 0;  // 2oh
+    double chord = 0;
     if (outside > 0 && beyondStored > 0 && beyondAdded > 0)
         chord = std::sqrt(outside * all) * std::sqrt(beyondStored * beyondAdded);
     const double squares = (r1 - r2) * (r1 + r2);
-    const double alongStored = o * o + squares;  // 2oa
-    const double alongAdded = o * o - squares;   // 2o(o - a)
+    return {chord, o * o + squares, o * o - squares};
+}
+
+}  // namespace
+
+CrossingHalves crossingHalves(const Circle& stored, const Circle& added, double o)
+{
+    const Chord c = chordOf(stored, added, o);
     // Each half in 0..pi; a half of pi (both crossings behind the centre) is pi exactly, so
     // the short way between two coinciding crossings comes out 0 on either side.
-    const double onStored = std::atan2(chord, alongStored), onAdded = std::atan2(chord, alongAdded);
+    const double onStored = atan2Radians(c.chord, c.alongStored), onAdded = atan2Radians(c.chord, c.alongAdded);
     const double degrees = 180 / kPi;
     return {onStored * degrees, onAdded * degrees, 2 * std::min(onStored, kPi - onStored) * degrees,
             2 * std::min(onAdded, kPi - onAdded) * degrees};
+}
+
+CrossingHalves crossingHalvesInDegrees(const Circle& stored, const Circle& added, double o)
+{
+    const Chord c = chordOf(stored, added, o);
+    const double onStored = atan2Degrees(c.chord, c.alongStored), onAdded = atan2Degrees(c.chord, c.alongAdded);
+    return {onStored, onAdded, 2 * std::min(onStored, 180 - onStored), 2 * std::min(onAdded, 180 - onAdded)};
 }
 
 }  // namespace envelope

@@ -29,5 +29,8 @@ struct CrossingHalves {
 // The centres are o > 0 apart. Circles that do not cross, by the formula, touch: where
 // rounding has let a pair through that lies just apart or just inside, the halves are 0 or 180.
 CrossingHalves crossingHalves(const Circle& stored, const Circle& added, double o);
+// The same with each angle rounded once, in degrees, as the lifted engine takes them; the
+// default engine's recorded traces keep the halves in radians turned into degrees.
+CrossingHalves crossingHalvesInDegrees(const Circle& stored, const Circle& added, double o);
 
 }  // namespace envelope

@@ -14,6 +14,7 @@
 
 #include "envelope/entry.h"
 #include "envelope/observer.h"
+#include "envelope/tolerances.h"
 #include "sotowa_limits.h"
 
 namespace envelope {

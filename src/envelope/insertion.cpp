@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "envelope/crossing.h"
+#include "envelope/trigonometry.h"
 #include "envelope/envelope.h"
 
 namespace envelope {
@@ -146,10 +147,10 @@ void Envelope::cross(Pass& p, std::size_t i)
     const Circle stored = table_[i].circle;
     const Circle& added = p.added;
     const Crossing c = searchCrossing(stored, added, p.observer);
-    const double d = std::atan2(added.y - stored.y, added.x - stored.x) * 180 / kPi;
+    const double d = atan2Radians(added.y - stored.y, added.x - stored.x) * 180 / kPi;
     const double mirrored = foldDegrees(2 * d - c.angle);  // the crossing found, mirrored in the line of centres
     const double toward = d < 0 ? d + 360 : d;
-    const double foundOnNew = foldDegrees(std::atan2(c.y - added.y, c.x - added.x) * 180 / kPi);
+    const double foundOnNew = foldDegrees(atan2Radians(c.y - added.y, c.x - added.x) * 180 / kPi);
     const double mirroredOnNew = foldDegrees(2 * toward - foundOnNew);
     const double back = foldDegrees(toward - 180);
     if (p.notes)
@@ -172,7 +173,7 @@ void Envelope::crossClosed(Pass& p, std::size_t i, double o)
     const Circle stored = table_[i].circle;
     const Circle& added = p.added;
     const CrossingHalves h = crossingHalves(stored, added, o);
-    const double d = std::atan2(added.y - stored.y, added.x - stored.x) * 180 / kPi;
+    const double d = atan2Radians(added.y - stored.y, added.x - stored.x) * 180 / kPi;
     const double toward = d < 0 ? d + 360 : d;
     const double back = foldDegrees(toward - 180);
     const double found = foldDegrees(toward - h.onStored), mirrored = foldDegrees(toward + h.onStored);

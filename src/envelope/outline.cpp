@@ -15,6 +15,7 @@
 #include <CGAL/Triangulation_vertex_base_with_info_2.h>
 
 #include "envelope/crossing.h"
+#include "envelope/trigonometry.h"
 
 namespace envelope {
 
@@ -104,8 +105,9 @@ void bringIntoRange(std::vector<Disc>& discs)
     }
 }
 
-// The pair of neighbours a and b, as the lengths decide: apart, touching, one inside the
-// other, or crossing, each circle then covered by the other between its two crossings.
+// The pair of neighbours a and b, a the lower in reading order (so that the pair is worked out
+// in one orientation whatever order the triangulation hands it over in), as the lengths decide: apart, touching, one
+// inside the other, or crossing, each circle then covered by the other between its two crossings.
 void meet(std::vector<Disc>& discs, std::vector<Clip>& clips, std::size_t a, std::size_t b,
           const OutlineSettings& settings, Outline& outline)
 {
@@ -131,12 +133,12 @@ void meet(std::vector<Disc>& discs, std::vector<Clip>& clips, std::size_t a, std
         clips[p.r < q.r ? a : b].gone = true;
         return;
     }
-    const CrossingHalves h = crossingHalves(p, q, o);
+    const CrossingHalves h = crossingHalvesInDegrees(p, q, o);
     if (h.apartOnStored == 0 || h.apartOnAdded == 0) {
         touch(false);
         return;
     }
-    const double toward = std::atan2(dy, dx) * 180 / kPi;
+    const double toward = atan2Degrees(dy, dx);
     const double from = foldDegrees(toward - h.onStored);
     clips[a].covers.push_back({from, from + 2 * h.onStored, b});
     const double back = foldDegrees(toward + 180 - h.onAdded);
@@ -152,14 +154,30 @@ struct VisibleArc {
     bool whole = false;
 };
 
-struct Point {
-    double x = 0, y = 0;
+// An arc's normal form and the sine and cosine at its ends, worked out once for the chaining,
+// the end points and the area.
+struct ArcEnds {
+    Arc arc;
+    SinCos from, to;
 };
+
+ArcEnds arcEndsOf(const VisibleArc& p)
+{
+    if (p.whole)
+        return {Arc{}, {0, 1}, {0, 1}};
+    const Arc arc = toNormalForm(p.from, p.to);
+    return {arc, sinCosDegrees(arc.start), sinCosDegrees(arc.end)};
+}
+
+Point pointOn(const Circle& c, const SinCos& a)
+{
+    return {c.x + c.r * a.cos, c.y + c.r * a.sin};
+}
 
 Point pointAt(const Circle& c, double degrees)
 {
-    const double a = degrees * kPi / 180;
-    return {c.x + c.r * std::cos(a), c.y + c.r * std::sin(a)};
+    const SinCos a = sinCosDegrees(degrees);
+    return {c.x + c.r * a.cos, c.y + c.r * a.sin};
 }
 
 // The visible arcs of one disc: the gaps in the union of its covers, in order around the
@@ -173,7 +191,10 @@ void visibleArcs(std::size_t disc, Clip& clip, std::vector<VisibleArc>& out)
         return;
     }
     std::vector<Cover>& cs = clip.covers;
-    std::sort(cs.begin(), cs.end(), [](const Cover& x, const Cover& y) { return x.from < y.from; });
+    // Covers that begin together are taken by their neighbour's place in reading order, not by
+    // the order the triangulation's edges came in.
+    std::sort(cs.begin(), cs.end(),
+              [](const Cover& x, const Cover& y) { return x.from != y.from ? x.from < y.from : x.by < y.by; });
     const double first = cs.front().from;
     double reach = first;
     for (const Cover& c : cs)
@@ -195,23 +216,6 @@ void visibleArcs(std::size_t disc, Clip& clip, std::vector<VisibleArc>& out)
         gap(reach, first + 360, cs.front().by);
 }
 
-// The signed area that a closed chain of arcs encloses: the integral of (x dy - y dx) / 2
-// along each arc, taken about the first circle's centre, so that coordinates far from the
-// origin cancel before the sums do.
-double loopArea(const Loop& loop)
-{
-    const double ox = loop.arcs.front().circle.x, oy = loop.arcs.front().circle.y;
-    double twice = 0;
-    for (const OutlineArc& a : loop.arcs) {
-        const double x = a.circle.x - ox, y = a.circle.y - oy, r = a.circle.r;
-        const double from = a.arc.whole() ? 0 : a.arc.start * kPi / 180;
-        const double to = a.arc.whole() ? 2 * kPi : a.arc.end * kPi / 180;
-        twice
-            += x * r * (std::sin(to) - std::sin(from)) - y * r * (std::cos(to) - std::cos(from)) + r * r * (to - from);
-    }
-    return twice / 2;
-}
-
 // Joins every arc's end to the start of the arc that follows it on the boundary: first among
 // the arcs of the neighbour whose cover ends it, else the nearest start of any arc near
 // enough. The arcs come by their disc, each disc's in order around it.
@@ -219,13 +223,20 @@ class Chainer {
 public:
     static constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
 
-    Chainer(const std::vector<VisibleArc>& arcs, const std::vector<Disc>& discs, double join)
+    Chainer(const std::vector<VisibleArc>& arcs, const std::vector<ArcEnds>& ends, const std::vector<Disc>& discs,
+            double join)
         : arcs_(arcs),
           discs_(discs),
           join_(join),
           firstOfDisc_(discs.size() + 1, 0),
           taken_(arcs.size(), false)
     {
+        startPoints_.reserve(arcs.size());
+        endPoints_.reserve(arcs.size());
+        for (std::size_t k = 0; k < arcs.size(); ++k) {
+            startPoints_.push_back(pointOn(discs[arcs[k].disc].circle, ends[k].from));
+            endPoints_.push_back(pointOn(discs[arcs[k].disc].circle, ends[k].to));
+        }
         for (const VisibleArc& a : arcs)
             ++firstOfDisc_[a.disc + 1];
         std::partial_sum(firstOfDisc_.begin(), firstOfDisc_.end(), firstOfDisc_.begin());
@@ -235,7 +246,7 @@ public:
     std::size_t next(std::size_t k)
     {
         const VisibleArc& a = arcs_[k];
-        const Point end = pointAt(discs_[a.disc].circle, a.to);
+        const Point end = endPoints_[k];
         best_ = kNone;
         bestDistance_ = join_;
         considerOnDisc(a.endsAt, end);
@@ -259,10 +270,7 @@ private:
         }
     }
 
-    void consider(std::size_t j, const Point& end)
-    {
-        consider(j, end, pointAt(discs_[arcs_[j].disc].circle, arcs_[j].from));
-    }
+    void consider(std::size_t j, const Point& end) { consider(j, end, startPoints_[j]); }
 
     // The arcs of the disc whose starts lie about the end: all of a few, else the two either
     // side of its angle, found by halving (a huge circle may hold thousands of arcs).
@@ -276,7 +284,7 @@ private:
         }
         const Circle& c = discs_[disc].circle;
         const double first = arcs_[lo].from;
-        double angle = std::atan2(end.y - c.y, end.x - c.x) * 180 / kPi;
+        double angle = atan2Degrees(end.y - c.y, end.x - c.x);
         while (angle < first)
             angle += 360;
         while (angle >= first + 360)
@@ -295,9 +303,10 @@ private:
     {
         if (starts_.empty() && !arcs_.empty()) {
             for (std::size_t j = 0; j < arcs_.size(); ++j)
-                starts_.push_back({pointAt(discs_[arcs_[j].disc].circle, arcs_[j].from), j});
-            std::sort(starts_.begin(), starts_.end(),
-                      [](const Start& x, const Start& y) { return x.point.x < y.point.x; });
+                starts_.push_back({startPoints_[j], j});
+            std::sort(starts_.begin(), starts_.end(), [](const Start& x, const Start& y) {
+                return x.point.x != y.point.x ? x.point.x < y.point.x : x.arc < y.arc;
+            });
         }
         auto it = std::lower_bound(starts_.begin(), starts_.end(), end.x - join_,
                                    [](const Start& s, double x) { return s.point.x < x; });
@@ -315,10 +324,267 @@ private:
     double join_;
     std::vector<std::size_t> firstOfDisc_;  // the arcs of disc d are firstOfDisc_[d] .. [d + 1]
     std::vector<bool> taken_;
+    std::vector<Point> startPoints_, endPoints_;
     std::vector<Start> starts_;
     std::size_t best_ = kNone;
     double bestDistance_ = 0;
 };
+
+// The end points of a loop's arcs: where one arc ends and the next begins, one point, worked
+// out on the smaller circle of the two, whose absolute rounding is the smaller; a whole circle
+// at its angle 0. The ends of an open loop stay on their own arcs.
+//
+// And the signed area that the loop encloses: the integral of (x dy - y dx) / 2 along each
+// arc, taken about the first circle's centre, so that coordinates far from the origin cancel
+// before the sums do.
+void placeEndsAndArea(Loop& loop, const std::vector<ArcEnds>& ends)
+{
+    const std::size_t n = loop.arcs.size();
+    const double ox = loop.arcs.front().circle.x, oy = loop.arcs.front().circle.y;
+    double twice = 0;
+    for (std::size_t j = 0; j < n; ++j) {
+        OutlineArc& a = loop.arcs[j];
+        const Circle& c = a.circle;
+        const bool whole = a.arc.whole();
+        const SinCos& from = ends[j].from;
+        const SinCos& to = ends[j].to;
+        a.start = pointOn(c, from);
+        a.end = pointOn(c, to);
+        const double x = c.x - ox, y = c.y - oy, radians = (whole ? 360 : a.arc.end - a.arc.start) * kPi / 180;
+        twice += x * c.r * (to.sin - from.sin) - y * c.r * (to.cos - from.cos) + c.r * c.r * radians;
+    }
+    loop.area = twice / 2;
+    for (std::size_t j = 0; j < n; ++j) {
+        if (j + 1 == n && !loop.closed)
+            break;
+        OutlineArc& a = loop.arcs[j];
+        OutlineArc& b = loop.arcs[(j + 1) % n];
+        if (&a == &b)
+            continue;
+        if (a.circle.r <= b.circle.r)
+            b.start = a.end;
+        else
+            a.end = b.start;
+    }
+}
+
+// A point of the loop away from the points where other loops may touch it (the ends and the
+// middles of its arcs, and the quarters of a whole circle, in a symmetric drawing): on its
+// longest arc, a golden share along it.
+Point testPointOf(const Loop& loop)
+{
+    const OutlineArc* longest = &loop.arcs.front();
+    double span = 0;
+    for (const OutlineArc& a : loop.arcs) {
+        const double s = a.arc.whole() ? 360 : a.arc.end - a.arc.start;
+        if (s > span) {
+            span = s;
+            longest = &a;
+        }
+    }
+    const double start = longest->arc.whole() ? 0 : longest->arc.start;
+    return pointAt(longest->circle, start + 0.3819660112501051 * span);
+}
+
+// Whether the horizontal ray from p, to the right or to the left, crosses the loop's boundary
+// an odd number of times, taken arc by arc: the chord of the arc (between its end points,
+// which the loop shares with its neighbours, so that a ray through an end counts once) and the
+// circular segment between chord and arc, which holds p or not. Together they tell on which
+// side of the arc p lies, with no angle worked out.
+bool chordCrosses(const Point& p, const Point& s, const Point& e, bool leftwards)
+{
+    if ((s.y > p.y) == (e.y > p.y))
+        return false;
+    // The chord's x at p's height against p's, compared without dividing by a small difference.
+    const double across = (e.x - s.x) * (p.y - s.y), at = (p.x - s.x) * (e.y - s.y);
+    const bool beyond = e.y > s.y ? across > at : across < at;
+    const bool before = e.y > s.y ? across < at : across > at;
+    return leftwards ? before : beyond;
+}
+
+bool inSegment(const Point& p, const OutlineArc& a)
+{
+    const double dx = p.x - a.circle.x, dy = p.y - a.circle.y;
+    if (dx * dx + dy * dy >= a.circle.r * a.circle.r)
+        return false;
+    if (a.arc.whole())
+        return true;
+    // A counter-clockwise arc bulges to the right of its chord from start to end, whether it
+    // spans less or more than half a turn.
+    const double side = (a.end.x - a.start.x) * (p.y - a.start.y) - (a.end.y - a.start.y) * (p.x - a.start.x);
+    return side < 0;
+}
+
+// A grid over the drawing, each cell about the size of a circle, holding what reaches into it.
+class Grid {
+public:
+    struct Box {
+        double x0 = HUGE_VAL, y0 = HUGE_VAL, x1 = -HUGE_VAL, y1 = -HUGE_VAL;
+        void add(const Circle& c)
+        {
+            x0 = std::min(x0, c.x - c.r);
+            y0 = std::min(y0, c.y - c.r);
+            x1 = std::max(x1, c.x + c.r);
+            y1 = std::max(y1, c.y + c.r);
+        }
+        bool holds(const Point& p) const { return p.x >= x0 && p.x <= x1 && p.y >= y0 && p.y <= y1; }
+    };
+
+    // cells side by side across the box, about `side` long each, at most `most` in all.
+    Grid(const Box& box, double side, std::size_t most) : box_(box)
+    {
+        const double w = box.x1 - box.x0, h = box.y1 - box.y0;
+        double cols = std::max(1.0, w / side), rows = std::max(1.0, h / side);
+        if (cols * rows > static_cast<double>(most)) {
+            const double shrink = std::sqrt(cols * rows / static_cast<double>(most));
+            cols = std::max(1.0, cols / shrink);
+            rows = std::max(1.0, rows / shrink);
+        }
+        cols_ = static_cast<std::size_t>(cols);
+        rows_ = static_cast<std::size_t>(rows);
+    }
+
+    std::size_t column(double x) const { return place(x, box_.x0, box_.x1, cols_); }
+    std::size_t row(double y) const { return place(y, box_.y0, box_.y1, rows_); }
+
+    // Files items 0 .. n - 1, item k in every cell that boxOf(k) reaches: counted first, then
+    // placed, all cells in one array.
+    template <typename BoxOf> void file(std::size_t n, const BoxOf& boxOf)
+    {
+        firstOfCell_.assign(cols_ * rows_ + 1, 0);
+        const auto eachCell = [&](const Box& b, const auto& f) {
+            for (std::size_t r = row(b.y0), r1 = row(b.y1); r <= r1; ++r)
+                for (std::size_t c = column(b.x0), c1 = column(b.x1); c <= c1; ++c)
+                    f(r * cols_ + c);
+        };
+        for (std::size_t k = 0; k < n; ++k)
+            eachCell(boxOf(k), [&](std::size_t cell) { ++firstOfCell_[cell + 1]; });
+        std::partial_sum(firstOfCell_.begin(), firstOfCell_.end(), firstOfCell_.begin());
+        items_.resize(firstOfCell_.back());
+        std::vector<std::size_t> next(firstOfCell_.begin(), firstOfCell_.end() - 1);
+        for (std::size_t k = 0; k < n; ++k)
+            eachCell(boxOf(k), [&](std::size_t cell) { items_[next[cell]++] = k; });
+    }
+
+    std::span<const std::size_t> cell(std::size_t r, std::size_t c) const
+    {
+        const std::size_t at = r * cols_ + c;
+        return {items_.data() + firstOfCell_[at], firstOfCell_[at + 1] - firstOfCell_[at]};
+    }
+
+private:
+    static std::size_t place(double v, double lo, double hi, std::size_t n)
+    {
+        const double at = hi > lo ? (v - lo) / (hi - lo) * static_cast<double>(n) : 0;
+        return std::min(n - 1, static_cast<std::size_t>(std::clamp(at, 0.0, static_cast<double>(n))));
+    }
+
+    Box box_;
+    std::size_t cols_ = 1, rows_ = 1;
+    std::vector<std::size_t> firstOfCell_;  // the items of cell k are items_[firstOfCell_[k] .. [k + 1]]
+    std::vector<std::size_t> items_;
+};
+
+// Each loop's parent: the loop of least size among those that hold its test point. Loops do
+// not cross, so a loop lies inside another exactly where a point of it does, and a hole's
+// parent is an outline, an outline's a hole. Only a loop of the other kind whose box holds
+// the point can hold it, and only its arcs in the point's row of the grid, from the
+// point the shorter way out of those boxes, are met by the ray.
+void nestLoops(std::vector<Loop>& loops)
+{
+    if (loops.size() < 2)
+        return;
+    struct ArcAt {
+        std::size_t loop = 0, arc = 0;
+    };
+    std::vector<ArcAt> arcs;
+    std::vector<Grid::Box> boxes(loops.size());
+    Grid::Box all;
+    double diameters = 0;
+    for (std::size_t l = 0; l < loops.size(); ++l)
+        for (std::size_t j = 0; j < loops[l].arcs.size(); ++j) {
+            const Circle& c = loops[l].arcs[j].circle;
+            boxes[l].add(c);
+            all.add(c);
+            diameters += 2 * c.r;
+            arcs.push_back({l, j});
+        }
+    const double side = diameters / static_cast<double>(arcs.size());
+    Grid arcGrid(all, side, 4 * arcs.size()), loopGrid(all, side, 4 * arcs.size());
+    loopGrid.file(loops.size(), [&](std::size_t l) { return boxes[l]; });
+    // The arcs only once a ray is cast: most holes need none.
+    bool arcsFiled = false;
+
+    std::vector<bool> candidate(loops.size(), false), holes(loops.size());
+    for (std::size_t l = 0; l < loops.size(); ++l)
+        holes[l] = loops[l].hole();
+    std::vector<std::size_t> candidates, odd;
+    for (std::size_t l = 0; l < loops.size(); ++l) {
+        const Point p = testPointOf(loops[l]);
+        const std::size_t row = loopGrid.row(p.y);
+        candidates.clear();
+        double right = p.x, left = p.x;
+        for (const std::size_t m : loopGrid.cell(row, loopGrid.column(p.x)))
+            if (holes[m] != holes[l] && boxes[m].holds(p)) {
+                candidate[m] = true;
+                candidates.push_back(m);
+                right = std::max(right, boxes[m].x1);
+                left = std::min(left, boxes[m].x0);
+            }
+        if (candidates.empty())
+            continue;
+        // A hole lies in an outline: where only one can hold it, that is its parent.
+        if (holes[l] && candidates.size() == 1) {
+            loops[l].parent = candidates.front();
+            candidate[candidates.front()] = false;
+            continue;
+        }
+        if (!arcsFiled) {
+            arcGrid.file(arcs.size(), [&](std::size_t k) {
+                Grid::Box b;
+                b.add(loops[arcs[k].loop].arcs[arcs[k].arc].circle);
+                return b;
+            });
+            arcsFiled = true;
+        }
+        odd.clear();
+        // The ray goes the shorter way out of the boxes.
+        const std::size_t first = arcGrid.column(p.x), rightmost = arcGrid.column(right),
+                          leftmost = arcGrid.column(left);
+        const bool leftwards = first - leftmost < rightmost - first;
+        for (std::size_t col = first;; leftwards ? --col : ++col) {
+            for (const std::size_t k : arcGrid.cell(row, col)) {
+                const OutlineArc& a = loops[arcs[k].loop].arcs[arcs[k].arc];
+                const Circle& c = a.circle;
+                // Each arc once: in the first cell of the row it reaches from the point on.
+                const std::size_t met = leftwards ? std::min(first, arcGrid.column(c.x + c.r))
+                                                  : std::max(first, arcGrid.column(c.x - c.r));
+                if (!candidate[arcs[k].loop] || col != met)
+                    continue;
+                if (p.y < c.y - c.r || p.y > c.y + c.r || (leftwards ? p.x < c.x - c.r : p.x > c.x + c.r))
+                    continue;
+                if (chordCrosses(p, a.start, a.end, leftwards) != inSegment(p, a))
+                    odd.push_back(arcs[k].loop);
+            }
+            if (col == (leftwards ? leftmost : rightmost))
+                break;
+        }
+        for (const std::size_t m : candidates)
+            candidate[m] = false;
+        std::sort(odd.begin(), odd.end());
+        std::optional<std::size_t> parent;
+        for (std::size_t k = 0; k < odd.size();) {
+            std::size_t end = k;
+            while (end < odd.size() && odd[end] == odd[k])
+                ++end;
+            const std::size_t m = odd[k];
+            if ((end - k) % 2 == 1 && (!parent || std::fabs(loops[m].area) < std::fabs(loops[*parent].area)))
+                parent = m;
+            k = end;
+        }
+        loops[l].parent = parent;
+    }
+}
 
 }  // namespace
 
@@ -348,7 +614,7 @@ Outline outlineOf(std::span<const Circle> circles, const OutlineSettings& settin
     for (auto e = triangulation.finite_edges_begin(); e != triangulation.finite_edges_end(); ++e) {
         const std::size_t a = e->first->vertex(Triangulation::cw(e->second))->info();
         const std::size_t b = e->first->vertex(Triangulation::ccw(e->second))->info();
-        meet(discs, clips, a, b, settings, outline);
+        meet(discs, clips, std::min(a, b), std::max(a, b), settings, outline);
     }
     triangulation.clear();
     std::sort(outline.contacts.begin(), outline.contacts.end(), [](const TouchingPair& x, const TouchingPair& y) {
@@ -373,8 +639,12 @@ Outline outlineOf(std::span<const Circle> circles, const OutlineSettings& settin
                 || c.r * (p.to - p.from) * kPi / 180 < settings.shortestArc * magnitude(c));
     });
 
+    std::vector<ArcEnds> ends;
+    ends.reserve(pieces.size());
+    for (const VisibleArc& p : pieces)
+        ends.push_back(arcEndsOf(p));
     const double size = std::max(highX - lowX, highY - lowY);
-    Chainer chainer(pieces, discs, kLoopJoin * size);
+    Chainer chainer(pieces, ends, discs, kLoopJoin * size);
     std::vector<std::size_t> next(pieces.size(), Chainer::kNone);
     for (std::size_t k = 0; k < pieces.size(); ++k)
         if (!pieces[k].whole)
@@ -382,21 +652,28 @@ Outline outlineOf(std::span<const Circle> circles, const OutlineSettings& settin
     // The arcs are in reading order of their circles, each circle's in order around it: a loop
     // begins at its first arc, so that the loops come out by their first circle.
     std::vector<bool> placed(pieces.size(), false);
+    std::vector<ArcEnds> loopEnds;
     for (std::size_t k = 0; k < pieces.size(); ++k) {
         if (placed[k])
             continue;
         Loop loop;
-        for (std::size_t j = k; j != Chainer::kNone && !placed[j]; j = next[j]) {
+        loopEnds.clear();
+        std::size_t j = k;
+        for (; j != Chainer::kNone && !placed[j]; j = next[j]) {
             placed[j] = true;
-            const VisibleArc& p = pieces[j];
-            const std::size_t source = discs[p.disc].source;
-            loop.arcs.push_back({circles[source], p.whole ? Arc{} : toNormalForm(p.from, p.to), source});
-            if (!p.whole && next[j] == Chainer::kNone)
-                ++outline.openEnds;
+            const std::size_t source = discs[pieces[j].disc].source;
+            OutlineArc arc;
+            arc.circle = circles[source];
+            arc.arc = ends[j].arc;
+            arc.source = source;
+            loop.arcs.push_back(arc);
+            loopEnds.push_back(ends[j]);
         }
-        loop.area = loopArea(loop);
+        loop.closed = j == k || pieces[k].whole;
+        placeEndsAndArea(loop, loopEnds);
         outline.loops.push_back(std::move(loop));
     }
+    nestLoops(outline.loops);
     return outline;
 }
 

@@ -5,34 +5,53 @@
 // exactly where its power to j is below its power to i, which is 0. A regular triangulation
 // of the centres, weighted by the squared radii, gives the neighbours with exact predicates.
 // The arcs are then chained end to start into loops: outlines counter-clockwise, holes
-// clockwise.
+// clockwise, each knowing the loop it lies in.
+//
+// The answer is a function of the circles alone, the same doubles on every build and heap:
+// what the triangulation hands over in the order of its memory is put in the order of the
+// circles before any arithmetic that rounds, and the trigonometry is the engine's own.
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <span>
 #include <utility>
 #include <vector>
 
 #include "envelope/geometry.h"
-#include "sotowa_limits.h"
+#include "envelope/tolerances.h"
 
 namespace envelope {
 
-// One visible arc of the envelope: the circle as given, the part of it that is visible
-// (Arc in normal form, counter-clockwise; Arc::whole() where the whole circle is visible),
-// and the circle's index in the span handed in (reading order).
+struct Point {
+    double x = 0, y = 0;
+};
+
+// One arc of the envelope: its circle as given, the visible part of it in normal form
+// (counter-clockwise from arc.start to arc.end; Arc::whole() where the whole circle is
+// visible), and its end points in its direction of travel: an arc's end is the next arc's
+// start, the same doubles, worked out once on the smaller of the two circles; a whole circle
+// starts and ends at its point of angle 0. ccw tells the direction: counter-clockwise for
+// every arc of a circle, which is all this engine makes (a clockwise arc would run from
+// arc.end to arc.start). source is the circle's index in the span handed in.
 struct OutlineArc {
     Circle circle;
     Arc arc;
-    std::size_t source = 0;
+    Point start, end;
+    bool ccw = true;
+    std::optional<std::size_t> source;
 };
 
-// A closed chain of arcs, each ending where the next begins, the last ending where the first
-// begins. area is the signed area enclosed: positive for an outline (arcs counter-clockwise),
-// negative for a hole.
+// A chain of arcs, each ending where the next begins. area is the signed area enclosed:
+// positive for an outline (arcs counter-clockwise), negative for a hole. closed: the last arc
+// ends where the first begins (false only where rounding broke a chain). parent is the index
+// in Outline::loops of the loop it lies in directly: a hole's outline, an outline's hole,
+// none for an outline at the top.
 struct Loop {
     std::vector<OutlineArc> arcs;
     double area = 0;
+    bool closed = true;
+    std::optional<std::size_t> parent;
     bool hole() const { return area < 0; }
 };
 
@@ -47,8 +66,6 @@ struct Outline {
     std::vector<Loop> loops;  // ordered by the first circle (lowest source) of each loop
     // Every pair of neighbouring circles found to touch, ordered by their sources.
     std::vector<TouchingPair> contacts;
-    // Arcs whose end had no start of another arc near it: 0 unless rounding broke a chain.
-    std::size_t openEnds = 0;
 };
 
 // The tolerances that decide touching and too-short arcs, each a fraction of a magnitude

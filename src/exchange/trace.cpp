@@ -86,7 +86,7 @@ void TraceWriter::outlineFound(const envelope::Outline& outline)
     for (const envelope::Loop& loop : outline.loops)
         putf(out, "# loop(%d) %s arcs(%d) first(%d) area(%.6f)\n",
              {number++, loop.hole() ? "hole" : "outline", static_cast<int>(loop.arcs.size()),
-              static_cast<int>(loop.arcs.front().source), loop.area});
+              static_cast<int>(loop.arcs.front().source.value_or(0)), loop.area});
 }
 
 void TraceWriter::meeting(const envelope::MeetingNote& n)

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <numbers>
 
+#include "envelope/trigonometry.h"
 #include "text_width.h"
 
 namespace preview {
@@ -48,8 +49,9 @@ Box boxOf(const Text& t)
 
 void pointAt(const Shape& s, double degrees, double& x, double& y)
 {
-    x = s.x + s.r * std::cos(degrees * std::numbers::pi / 180);
-    y = s.y + s.r * std::sin(degrees * std::numbers::pi / 180);
+    const envelope::SinCos a = envelope::sinCosDegrees(degrees);
+    x = s.x + s.r * a.cos;
+    y = s.y + s.r * a.sin;
 }
 
 Box keepDrawable(Drawing& d)

@@ -17,6 +17,13 @@ std::vector<std::string> dxfCommand(const std::vector<std::string>& args)
     return programCommand("SOTOWA_DXF", SOTOWA_DXF_EXE, args);
 }
 
+std::vector<std::string> nativeDxfCommand(const std::vector<std::string>& args)
+{
+    std::vector<std::string> cmd{SOTOWA_DXF_EXE};
+    cmd.insert(cmd.end(), args.begin(), args.end());
+    return cmd;
+}
+
 namespace {
 
 std::string stripped(std::string s)

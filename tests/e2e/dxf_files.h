@@ -13,6 +13,8 @@
 namespace e2e {
 
 std::vector<std::string> dxfCommand(const std::vector<std::string>& args);
+// This build's own sotowa-dxf, run natively whatever SOTOWA_DXF and SOTOWA_EMULATOR say.
+std::vector<std::string> nativeDxfCommand(const std::vector<std::string>& args);
 
 // One group: the code and the value as written, each line with its line end.
 struct Group {

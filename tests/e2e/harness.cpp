@@ -154,6 +154,11 @@ std::vector<std::string> filterCommand()
     return cmd;
 }
 
+std::vector<std::string> nativeFilterCommand()
+{
+    return {SOTOWA_EXE_DEFAULT};
+}
+
 std::vector<std::string> programCommand(const char* variable, const char* builtIn, const std::vector<std::string>& args)
 {
     std::vector<std::string> cmd = filterCommand();

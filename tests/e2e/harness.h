@@ -47,6 +47,8 @@ std::map<std::string, std::string> snapshot(const std::string& dir);
 
 // The command that runs the filter: the emulator words, if any, then the executable.
 std::vector<std::string> filterCommand();
+// This build's own filter, run natively whatever SOTOWA_EXE and SOTOWA_EMULATOR say.
+std::vector<std::string> nativeFilterCommand();
 // The command that runs another program of the build on the arguments, under the filter's
 // emulator: the environment variable names it, or else builtIn.
 std::vector<std::string> programCommand(const char* variable, const char* builtIn,

@@ -7,8 +7,12 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <set>
+#include <string>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 #include "envelope/outline.h"
 #include "exact_union.h"
@@ -25,6 +29,58 @@ double areaAlong(double x, double y, double r, double start, double length, doub
     const double end = start + length, cx = x - ox, cy = y - oy;
     return (cx * r * (std::sin(end) - std::sin(start)) - cy * r * (std::cos(end) - std::cos(start)) + r * r * length)
         / 2;
+}
+
+// Each loop as a polygon of points at most half a degree apart along its arcs.
+std::vector<std::pair<double, double>> sampled(const envelope::Loop& loop)
+{
+    std::vector<std::pair<double, double>> points;
+    for (const envelope::OutlineArc& a : loop.arcs) {
+        const double from = a.arc.whole() ? 0 : a.arc.start, span = a.arc.whole() ? 360 : a.arc.end - a.arc.start;
+        const int steps = std::max(1, static_cast<int>(std::ceil(span / 0.5)));
+        for (int k = 0; k < steps; ++k) {
+            const double t = (from + span * k / steps) * kPi / 180;
+            points.push_back({a.circle.x + a.circle.r * std::cos(t), a.circle.y + a.circle.r * std::sin(t)});
+        }
+    }
+    return points;
+}
+
+bool inside(const std::vector<std::pair<double, double>>& polygon, double x, double y)
+{
+    bool in = false;
+    for (std::size_t i = 0, j = polygon.size() - 1; i < polygon.size(); j = i++) {
+        const auto [xi, yi] = polygon[i];
+        const auto [xj, yj] = polygon[j];
+        if ((yi > y) != (yj > y) && x < (xj - xi) * (y - yi) / (yj - yi) + xi)
+            in = !in;
+    }
+    return in;
+}
+
+// The parent of every loop is the smallest loop whose sampled polygon holds a point of the
+// loop's first arc, away from its middle and the quarters of its circle where touching loops
+// of a symmetric drawing meet it, and holes and outlines alternate down the nesting.
+void expectParentsOfSampledLoops(const envelope::Outline& outline, const std::string& id)
+{
+    std::vector<std::vector<std::pair<double, double>>> polygons;
+    for (const envelope::Loop& loop : outline.loops)
+        polygons.push_back(sampled(loop));
+    for (std::size_t l = 0; l < outline.loops.size(); ++l) {
+        const envelope::OutlineArc& a = outline.loops[l].arcs.front();
+        const double from = a.arc.whole() ? 0 : a.arc.start, span = a.arc.whole() ? 360 : a.arc.end - a.arc.start;
+        const double t = (from + 0.3 * span) * kPi / 180;
+        const double x = a.circle.x + a.circle.r * std::cos(t), y = a.circle.y + a.circle.r * std::sin(t);
+        std::optional<std::size_t> parent;
+        for (std::size_t m = 0; m < outline.loops.size(); ++m)
+            if (m != l && inside(polygons[m], x, y)
+                && (!parent || std::fabs(outline.loops[m].area) < std::fabs(outline.loops[*parent].area)))
+                parent = m;
+        EXPECT_EQ(outline.loops[l].parent, parent) << id << ": loop " << l;
+        if (outline.loops[l].parent) {
+            EXPECT_NE(outline.loops[*outline.loops[l].parent].hole(), outline.loops[l].hole()) << id << ": loop " << l;
+        }
+    }
 }
 
 TEST(OutlineLoops, AreClosedCoverEveryArcOnceAndEncloseTheExactUnion)
@@ -47,20 +103,25 @@ TEST(OutlineLoops, AreClosedCoverEveryArcOnceAndEncloseTheExactUnion)
                 }
             }
             const envelope::Outline outline = envelope::outlineOf(circles);
+            for (const envelope::Loop& loop : outline.loops)
+                ASSERT_TRUE(loop.closed) << c.id;
+            expectParentsOfSampledLoops(outline, c.id);
             const double size = std::max(highX - lowX, highY - lowY), ox = lowX, oy = lowY;
-            ASSERT_EQ(outline.openEnds, 0u) << c.id;
             std::set<std::tuple<std::size_t, double, double>> seen;
             double area = 0;
             for (const envelope::Loop& loop : outline.loops) {
                 for (std::size_t j = 0; j < loop.arcs.size(); ++j) {
                     const envelope::OutlineArc& a = loop.arcs[j];
-                    ASSERT_TRUE(seen.insert({a.source, a.arc.start, a.arc.end}).second) << c.id << ": an arc twice";
+                    ASSERT_TRUE(seen.insert({a.source.value(), a.arc.start, a.arc.end}).second)
+                        << c.id << ": an arc twice";
                     const double from = a.arc.whole() ? 0 : a.arc.start * kPi / 180;
                     const double length = a.arc.whole() ? 2 * kPi : (a.arc.end - a.arc.start) * kPi / 180;
                     area += areaAlong(a.circle.x, a.circle.y, a.circle.r, from, length, ox, oy);
                     if (loop.arcs.size() == 1)
                         continue;
                     const envelope::OutlineArc& b = loop.arcs[(j + 1) % loop.arcs.size()];
+                    ASSERT_TRUE(a.end.x == b.start.x && a.end.y == b.start.y)
+                        << c.id << ": arc " << j << " ends elsewhere than the next begins";
                     const double e = a.arc.end * kPi / 180, s = b.arc.start * kPi / 180;
                     const double gap
                         = std::hypot(a.circle.x + a.circle.r * std::cos(e) - b.circle.x - b.circle.r * std::cos(s),

@@ -23,6 +23,8 @@ struct Case {
     std::vector<std::vector<std::size_t>> loops;
     std::vector<bool> holes;
     double area = 0;
+    // The parent of each loop, -1 for none (empty: not checked).
+    std::vector<int> parents = {};
 };
 
 double lensArea(double r, double d)
@@ -46,8 +48,8 @@ const std::vector<Case> kCases = {
     {"one inside another", {{1, 0, 1}, {0, 0, 5}}, {{1}}, {false}, 25 * kPi},
     {"identical: the first stands", {{0, 0, 1}, {0, 0, 1}, {3, 0, 1}}, {{0}, {2}}, {false, false}, 2 * kPi},
     {"one centre: the largest", {{0, 0, 1}, {0, 0, 3}, {0, 0, 2}, {0, 0, 3}}, {{1}}, {false}, 9 * kPi},
-    {"apart", {{0, 0, 1}, {5, 0, 1}}, {{0}, {1}}, {false, false}, 2 * kPi},
-    {"tangent from outside", {{0, 0, 1}, {2, 0, 1}}, {{0}, {1}}, {false, false}, 2 * kPi},
+    {"apart", {{0, 0, 1}, {5, 0, 1}}, {{0}, {1}}, {false, false}, 2 * kPi, {-1, -1}},
+    {"tangent from outside", {{0, 0, 1}, {2, 0, 1}}, {{0}, {1}}, {false, false}, 2 * kPi, {-1, -1}},
     {"tangent from inside", {{0, 0, 2}, {1, 0, 1}}, {{0}}, {false}, 4 * kPi},
     {"three in a row", {{0, 0, 1}, {1.5, 0, 1}, {3, 0, 1}}, {{0, 1, 2, 1}}, {false}, 0},
     {"no part: zero, negative, not finite",
@@ -55,7 +57,22 @@ const std::vector<Case> kCases = {
      {},
      {},
      0},
-    {"a ring with a hole", ring(8, 3, 1.5), {{0, 7, 6, 5, 4, 3, 2, 1}, {0, 1, 2, 3, 4, 5, 6, 7}}, {true, false}, 0},
+    {"a ring with a hole",
+     ring(8, 3, 1.5),
+     {{0, 7, 6, 5, 4, 3, 2, 1}, {0, 1, 2, 3, 4, 5, 6, 7}},
+     {true, false},
+     0,
+     {1, -1}},
+    {"an island in the ring's hole",
+     [] {
+         std::vector<Circle> cs = ring(8, 3, 1.5);
+         cs.push_back({0.1, 0, 0.5});
+         return cs;
+     }(),
+     {{0, 7, 6, 5, 4, 3, 2, 1}, {0, 1, 2, 3, 4, 5, 6, 7}, {8}},
+     {true, false, false},
+     0,
+     {1, -1, 0}},
 };
 
 TEST(Outline, ShowsTheRightCirclesInClosedLoops)
@@ -63,25 +80,33 @@ TEST(Outline, ShowsTheRightCirclesInClosedLoops)
     for (const Case& c : kCases) {
         const envelope::Outline out = envelope::outlineOf(c.circles);
         ASSERT_EQ(out.loops.size(), c.loops.size()) << c.name;
-        EXPECT_EQ(out.openEnds, 0u) << c.name;
+        for (const envelope::Loop& loop : out.loops)
+            EXPECT_TRUE(loop.closed) << c.name;
         double area = 0;
         for (std::size_t k = 0; k < out.loops.size(); ++k) {
             const envelope::Loop& loop = out.loops[k];
             std::vector<std::size_t> sources;
             for (const envelope::OutlineArc& a : loop.arcs)
-                sources.push_back(a.source);
+                sources.push_back(a.source.value());
             EXPECT_EQ(sources, c.loops[k]) << c.name << ", loop " << k;
             EXPECT_EQ(loop.hole(), c.holes[k]) << c.name << ", loop " << k;
+            if (!c.parents.empty()) {
+                EXPECT_EQ(loop.parent.has_value() ? static_cast<int>(*loop.parent) : -1, c.parents[k])
+                    << c.name << ", loop " << k;
+            }
             area += loop.area;
-            // Each arc ends where the next begins.
-            for (std::size_t j = 0; loop.arcs.size() > 1 && j < loop.arcs.size(); ++j) {
+            // Each arc ends where the next begins, the same point, which lies at the end's angle
+            // on its circle and at the start's on the next.
+            for (std::size_t j = 0; j < loop.arcs.size(); ++j) {
                 const envelope::OutlineArc& a = loop.arcs[j];
                 const envelope::OutlineArc& b = loop.arcs[(j + 1) % loop.arcs.size()];
-                const double e = a.arc.end * kPi / 180, s = b.arc.start * kPi / 180;
-                EXPECT_NEAR(a.circle.x + a.circle.r * std::cos(e), b.circle.x + b.circle.r * std::cos(s), 1e-12)
-                    << c.name << ", arc " << j;
-                EXPECT_NEAR(a.circle.y + a.circle.r * std::sin(e), b.circle.y + b.circle.r * std::sin(s), 1e-12)
-                    << c.name << ", arc " << j;
+                EXPECT_TRUE(a.end.x == b.start.x && a.end.y == b.start.y) << c.name << ", arc " << j;
+                const double e = a.arc.whole() ? 0 : a.arc.end * kPi / 180;
+                const double s = b.arc.whole() ? 0 : b.arc.start * kPi / 180;
+                EXPECT_NEAR(a.end.x, a.circle.x + a.circle.r * std::cos(e), 1e-12) << c.name << ", arc " << j;
+                EXPECT_NEAR(a.end.y, a.circle.y + a.circle.r * std::sin(e), 1e-12) << c.name << ", arc " << j;
+                EXPECT_NEAR(b.start.x, b.circle.x + b.circle.r * std::cos(s), 1e-12) << c.name << ", arc " << j;
+                EXPECT_NEAR(b.start.y, b.circle.y + b.circle.r * std::sin(s), 1e-12) << c.name << ", arc " << j;
             }
         }
         if (c.area != 0) {
