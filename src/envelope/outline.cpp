@@ -14,7 +14,7 @@
 #include <CGAL/Regular_triangulation_vertex_base_2.h>
 #include <CGAL/Triangulation_vertex_base_with_info_2.h>
 
-#include "envelope/crossing.h"
+#include "envelope/pair_lengths.h"
 
 namespace envelope {
 
@@ -104,43 +104,49 @@ void bringIntoRange(std::vector<Disc>& discs)
     }
 }
 
-// The pair of neighbours a and b, as the lengths decide: apart, touching, one inside the
-// other, or crossing, each circle then covered by the other between its two crossings.
+// The pair of neighbours a and b, decided exactly on their numbers, and by the tolerance only
+// on what shows: apart; touching (exactly, or by a half-chord or a gap within the tolerance,
+// which no drawing shows); one inside the other; or crossing, each circle then covered by the
+// other between its two crossings. A crossing whose half-chord is within the tolerance is no
+// cut: both circles stay whole where they touch from outside, and the smaller is gone where
+// it touches the larger from inside; either way the outline is off by no more than the
+// half-chord.
 void meet(std::vector<Disc>& discs, std::vector<Clip>& clips, std::size_t a, std::size_t b,
           const OutlineSettings& settings, Outline& outline)
 {
     const Circle& p = discs[a].circle;
     const Circle& q = discs[b].circle;
-    const double dx = q.x - p.x, dy = q.y - p.y;
-    const double o = std::sqrt(dx * dx + dy * dy);
     const double slack = settings.touching * std::max(magnitude(p), magnitude(q));
-    const double sum = p.r + q.r, difference = std::fabs(p.r - q.r);
     const auto touch = [&](bool exact) {
         const std::size_t s = discs[a].source, t = discs[b].source;
         outline.contacts.push_back({std::min(s, t), std::max(s, t), exact});
     };
-    if (o >= sum - slack) {
-        if (o <= sum + slack)
-            touch(o == sum);
+    const std::size_t smaller = p.r < q.r ? a : b;
+    const PairLengths l = pairLengths(p, q);
+    if (l.outsideSign <= 0) {
+        if (l.outsideSign == 0 || l.gap <= slack)
+            touch(l.outsideSign == 0);
         return;
     }
-    const bool equalRadii = difference <= settings.equalRadii * std::max(p.r, q.r);
-    if (o <= difference || (!equalRadii && o <= difference + slack)) {
-        if (o >= difference - slack && !equalRadii)
-            touch(o == difference);
-        clips[p.r < q.r ? a : b].gone = true;
+    if (l.beyondSign <= 0) {
+        if (l.beyondSign == 0 || l.gap <= slack)
+            touch(l.beyondSign == 0);
+        clips[smaller].gone = true;
         return;
     }
-    const CrossingHalves h = crossingHalves(p, q, o);
-    if (h.apartOnStored == 0 || h.apartOnAdded == 0) {
+    if (l.halfChord <= slack) {
         touch(false);
+        // From inside where the chord lies beyond the smaller circle's centre.
+        if ((smaller == a ? l.halfOnFirst : l.halfOnSecond) > 90)
+            clips[smaller].gone = true;
         return;
     }
+    const double dx = q.x - p.x, dy = q.y - p.y;
     const double toward = std::atan2(dy, dx) * 180 / kPi;
-    const double from = foldDegrees(toward - h.onStored);
-    clips[a].covers.push_back({from, from + 2 * h.onStored, b});
-    const double back = foldDegrees(toward + 180 - h.onAdded);
-    clips[b].covers.push_back({back, back + 2 * h.onAdded, a});
+    const double from = foldDegrees(toward - l.halfOnFirst);
+    clips[a].covers.push_back({from, from + 2 * l.halfOnFirst, b});
+    const double back = foldDegrees(toward + 180 - l.halfOnSecond);
+    clips[b].covers.push_back({back, back + 2 * l.halfOnSecond, a});
 }
 
 // An arc as it is chained: the disc it belongs to, its ends in degrees (from below to), and
@@ -370,7 +376,8 @@ Outline outlineOf(std::span<const Circle> circles, const OutlineSettings& settin
         const Circle& c = discs[p.disc].circle;
         return !p.whole
             && (p.to - p.from < settings.shortestDegrees
-                || c.r * (p.to - p.from) * kPi / 180 < settings.shortestArc * magnitude(c));
+                || 2 * c.r * std::sin(std::min(p.to - p.from, 180.0) * kPi / 360)
+                    < settings.shortestArc * magnitude(c));
     });
 
     const double size = std::max(highX - lowX, highY - lowY);
