@@ -105,6 +105,77 @@ private:
     std::size_t size_ = 0;
 };
 
+// Expansions of any length in arrays the caller holds, each of at least one component (a zero
+// alone stands for 0), each returning the length written.
+
+// h = e + f (Shewchuk's FAST-EXPANSION-SUM with zero elimination); h holds elen + flen.
+inline std::size_t sumOf(const double* e, std::size_t elen, const double* f, std::size_t flen, double* h)
+{
+    std::size_t i = 0, j = 0, n = 0;
+    // The next component of either, the smaller in magnitude first.
+    const auto takeNext = [&]() {
+        if (j == flen || (i < elen && (f[j] > e[i]) == (f[j] > -e[i])))
+            return e[i++];
+        return f[j++];
+    };
+    double q = takeNext();
+    while (i < elen || j < flen) {
+        double sum, error;
+        twoSum(q, takeNext(), sum, error);
+        q = sum;
+        if (error != 0)
+            h[n++] = error;
+    }
+    if (q != 0 || n == 0)
+        h[n++] = q;
+    return n;
+}
+
+// h = e · b (SCALE-EXPANSION with zero elimination); h holds 2 elen.
+inline std::size_t scaled(const double* e, std::size_t elen, double b, double* h)
+{
+    std::size_t n = 0;
+    double q, error;
+    twoProduct(e[0], b, q, error);
+    if (error != 0)
+        h[n++] = error;
+    for (std::size_t k = 1; k < elen; ++k) {
+        double high, low, sum;
+        twoProduct(e[k], b, high, low);
+        twoSum(q, low, sum, error);
+        if (error != 0)
+            h[n++] = error;
+        twoSum(high, sum, q, error);
+        if (error != 0)
+            h[n++] = error;
+    }
+    if (q != 0 || n == 0)
+        h[n++] = q;
+    return n;
+}
+
+// h = e · f; h holds 2 elen flen, scratch 4 elen flen.
+inline std::size_t productOf(const double* e, std::size_t elen, const double* f, std::size_t flen, double* h,
+                             double* scratch)
+{
+    std::size_t n = scaled(e, elen, f[0], h);
+    double* part = scratch;
+    double* merged = scratch + 2 * elen;
+    for (std::size_t k = 1; k < flen; ++k) {
+        const std::size_t m = scaled(e, elen, f[k], part);
+        const std::size_t total = sumOf(h, n, part, m, merged);
+        for (std::size_t j = 0; j < total; ++j)
+            h[j] = merged[j];
+        n = total;
+    }
+    return n;
+}
+
+inline int signOf(const double* e, std::size_t elen)
+{
+    return e[elen - 1] > 0 ? 1 : e[elen - 1] < 0 ? -1 : 0;
+}
+
 // The exact square of the difference a - b (itself a two-term sum): its exact value as an
 // expansion of up to six components.
 inline Expansion<6> squaredDifference(double a, double b)

@@ -5,22 +5,23 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <numeric>
 
-#include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
 #include <CGAL/Regular_triangulation_2.h>
 #include <CGAL/Regular_triangulation_face_base_2.h>
 #include <CGAL/Regular_triangulation_vertex_base_2.h>
 #include <CGAL/Triangulation_vertex_base_with_info_2.h>
 
 #include "envelope/pair_lengths.h"
+#include "envelope/power_predicates.h"
 
 namespace envelope {
 
 namespace {
 
-using Kernel = CGAL::Exact_predicates_inexact_constructions_kernel;
+using Kernel = PowerTraits;
 using VertexBase = CGAL::Triangulation_vertex_base_with_info_2<std::size_t, Kernel,
                                                                CGAL::Regular_triangulation_vertex_base_2<Kernel>>;
 using FaceBase = CGAL::Regular_triangulation_face_base_2<Kernel>;
@@ -102,6 +103,62 @@ void bringIntoRange(std::vector<Disc>& discs)
         d.circle.y = std::ldexp(d.circle.y, -exponent);
         d.circle.r = std::ldexp(d.circle.r, -exponent);
     }
+}
+
+// The discs split for their insertion into the triangulation: a leader for each group of
+// near-copies (discs of one binary order of radius whose centres share a cell of 2^-20 of it),
+// the largest of the group; and after them the others, group by group, each group's largest
+// first. The leaders go in as CGAL orders them (along a space-filling curve, in rounds), which
+// suits sparse sets, where every disc leads its own group. The near-copies then meet a
+// triangulation that holds the disc over them, which hides most of them as they come; in any
+// other order each new one could hide those before it, and the triangulation carries hidden
+// discs from face to face at every change (near-copies: 11.7 million orientation tests).
+struct InsertionOrder {
+    std::vector<std::size_t> leaders;
+    std::vector<std::pair<std::size_t, std::size_t>> followers;  // (disc, its leader)
+};
+
+InsertionOrder insertionOrder(const std::vector<Disc>& discs)
+{
+    struct Key {
+        int order;
+        double cellX, cellY, r;
+        std::size_t disc;
+    };
+    std::vector<Key> keys;
+    keys.reserve(discs.size());
+    for (std::size_t k = 0; k < discs.size(); ++k) {
+        const Circle& c = discs[k].circle;
+        const int order = std::ilogb(c.r);
+        keys.push_back(
+            {order, std::floor(std::ldexp(c.x, 20 - order)), std::floor(std::ldexp(c.y, 20 - order)), c.r, k});
+    }
+    const auto sameGroup
+        = [](const Key& a, const Key& b) { return a.order == b.order && a.cellX == b.cellX && a.cellY == b.cellY; };
+    std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+        if (a.order != b.order)
+            return a.order < b.order;
+        if (a.cellX != b.cellX)
+            return a.cellX < b.cellX;
+        if (a.cellY != b.cellY)
+            return a.cellY < b.cellY;
+        if (a.r != b.r)
+            return a.r > b.r;
+        return a.disc < b.disc;
+    });
+    InsertionOrder o;
+    std::size_t leader = 0;
+    for (std::size_t k = 0; k < keys.size(); ++k) {
+        if (k == 0 || !sameGroup(keys[k - 1], keys[k])) {
+            leader = keys[k].disc;
+            o.leaders.push_back(leader);
+        } else {
+            o.followers.push_back({keys[k].disc, leader});
+        }
+    }
+    // CGAL's order depends on the order handed in where points tie: reading order, as before.
+    std::sort(o.leaders.begin(), o.leaders.end());
+    return o;
 }
 
 // The pair of neighbours a and b, decided exactly on their numbers, and by the tolerance only
@@ -336,15 +393,38 @@ Outline outlineOf(std::span<const Circle> circles, const OutlineSettings& settin
         return outline;
     bringIntoRange(discs);
 
-    std::vector<std::pair<Triangulation::Weighted_point, std::size_t>> points;
-    points.reserve(discs.size());
-    for (std::size_t k = 0; k < discs.size(); ++k) {
-        const Circle& c = discs[k].circle;
-        points.push_back({Triangulation::Weighted_point({c.x, c.y}, c.r * c.r), k});
-    }
     Triangulation triangulation;
-    triangulation.insert(points.begin(), points.end());
-    std::vector<std::pair<Triangulation::Weighted_point, std::size_t>>().swap(points);
+    {
+        const auto weighted = [&](std::size_t k) {
+            const Circle& c = discs[k].circle;
+            return Triangulation::Weighted_point({c.x, c.y}, c.r * c.r);
+        };
+        const InsertionOrder order = insertionOrder(discs);
+        std::vector<std::pair<Triangulation::Weighted_point, std::size_t>> points;
+        points.reserve(order.leaders.size());
+        for (const std::size_t k : order.leaders)
+            points.push_back({weighted(k), k});
+        triangulation.insert(points.begin(), points.end());
+        std::vector<std::pair<Triangulation::Weighted_point, std::size_t>>().swap(points);
+        if (!order.followers.empty()) {
+            std::vector<Triangulation::Face_handle> near(discs.size());
+            for (auto v = triangulation.finite_vertices_begin(); v != triangulation.finite_vertices_end(); ++v)
+                near[v->info()] = v->face();
+            Triangulation::Face_handle hint;
+            std::size_t group = discs.size();
+            for (const auto& [k, leader] : order.followers) {
+                if (leader != group) {
+                    group = leader;
+                    hint = near[leader];
+                }
+                const Triangulation::Vertex_handle v = triangulation.insert(weighted(k), hint);
+                if (v != Triangulation::Vertex_handle()) {
+                    v->info() = k;
+                    hint = v->face();
+                }
+            }
+        }
+    }
 
     // A disc without a vertex is hidden: its power cell is empty, so every point of its circle
     // lies inside another disc.
