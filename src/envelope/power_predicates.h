@@ -1,13 +1,14 @@
 // power_predicates.h - the traits of the engine's regular triangulation: CGAL's kernel of exact
 // predicates, with its power test and orientation replaced by ones that throw nothing and
-// allocate nothing. A filter in doubles with an error bound decides what it can; the rest is
-// decided by expansion arithmetic on the doubles (expansion.h), exactly. CGAL's own predicates
+// allocate nothing. A filter in doubles with an error bound decides what it can, then one in
+// intervals; the rest is decided by expansion arithmetic on the doubles (expansion.h), exactly. CGAL's own predicates
 // fall back on an exact number on the heap, raising an exception each time, which on piles of
 // circles through one point (every test degenerate) took most of the time. Numbers outside
 // the range where the expansions stay exact go to CGAL's own predicates, which then decide.
 #pragma once
 
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
+#include <CGAL/Interval_nt.h>
 
 #include <array>
 #include <cmath>
@@ -186,6 +187,26 @@ inline bool powerSideDecided(double px, double py, double pw, double qx, double 
     if (-det > bound) {
         result = CGAL::ON_NEGATIVE_SIDE;
         return true;
+    }
+    {
+        // Then in intervals, as CGAL's own filter: where every step is exact (integers, say,
+        // however degenerate) they are points and decide a 0 too, which no bound can.
+        using Interval = CGAL::Interval_nt<false>;
+        const CGAL::Protect_FPU_rounding<true> upward;
+        const Interval iax = Interval(px) - tx, iay = Interval(py) - ty, ibx = Interval(qx) - tx,
+                       iby = Interval(qy) - ty, icx = Interval(rx) - tx, icy = Interval(ry) - ty;
+        const Interval iaz = iax * iax + iay * iay - pw + tw, ibz = ibx * ibx + iby * iby - qw + tw,
+                       icz = icx * icx + icy * icy - rw + tw;
+        const Interval idet
+            = iax * (iby * icz - icy * ibz) - iay * (ibx * icz - icx * ibz) + iaz * (ibx * icy - icx * iby);
+        const CGAL::Uncertain<CGAL::Sign> sign = CGAL::sign(idet);
+        if (CGAL::is_certain(sign)) {
+            const CGAL::Sign certain = CGAL::get_certain(sign);
+            result = certain == CGAL::POSITIVE ? CGAL::ON_POSITIVE_SIDE
+                : certain == CGAL::NEGATIVE    ? CGAL::ON_NEGATIVE_SIDE
+                                               : CGAL::ON_ORIENTED_BOUNDARY;
+            return true;
+        }
     }
     for (const double v : {px, py, qx, qy, rx, ry, tx, ty})
         if (!inExactRange(v))
