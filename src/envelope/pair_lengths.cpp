@@ -8,9 +8,55 @@
 
 namespace envelope {
 
+namespace {
+
+// The lengths from the two factors and the two distances along the line of centres, as
+// rounded doubles.
+PairLengths lengthsFrom(int outsideSign, int beyondSign, double outside, double beyond, double squared,
+                        double alongFirst, double alongSecond, double r1, double r2)
+{
+    PairLengths p;
+    p.outsideSign = outsideSign;
+    p.beyondSign = beyondSign;
+    const double distance = std::sqrt(squared);
+    if (outsideSign < 0) {
+        p.gap = -outside / (distance + r1 + r2);
+        return p;
+    }
+    if (beyondSign < 0) {
+        p.gap = -beyond / (distance + std::fabs(r1 - r2));
+        return p;
+    }
+    // Each factor below the largest squares of the work, so their roots are taken apart.
+    const double chord = std::sqrt(outside) * std::sqrt(beyond);  // 2 |d| h
+    p.halfChord = chord / (2 * distance);
+    const double degrees = 180 / kPi;
+    p.halfOnFirst = std::atan2(chord, alongFirst) * degrees;
+    p.halfOnSecond = std::atan2(chord, alongSecond) * degrees;
+    return p;
+}
+
+int signOf(double v)
+{
+    return v > 0 ? 1 : v < 0 ? -1 : 0;
+}
+
+}  // namespace
+
 PairLengths pairLengths(const Circle& first, const Circle& second)
 {
     const double r1 = first.r, r2 = second.r;
+    {
+        // Where neither factor cancels to below an eighth of the squares it is made of, the
+        // doubles hold each to a few units of rounding, far from deciding its sign: most pairs.
+        const double dx = second.x - first.x, dy = second.y - first.y;
+        const double squared = dx * dx + dy * dy, sum = r1 + r2, difference = r1 - r2;
+        const double outside = sum * sum - squared, beyond = squared - difference * difference;
+        const double scale = (sum * sum + squared) / 8;
+        if (std::fabs(outside) >= scale && std::fabs(beyond) >= scale)
+            return lengthsFrom(signOf(outside), signOf(beyond), outside, beyond, squared, squared + (r1 * r1 - r2 * r2),
+                               squared - (r1 * r1 - r2 * r2), r1, r2);
+    }
     const Expansion<6> dx = squaredDifference(second.x, first.x), dy = squaredDifference(second.y, first.y);
     Expansion<12> squared;  // |d|^2
     squared.add(dx);
@@ -30,21 +76,6 @@ PairLengths pairLengths(const Circle& first, const Circle& second)
     beyond.add(radii, -1);
     beyond.add(cross);
 
-    PairLengths p;
-    p.outsideSign = outside.sign();
-    p.beyondSign = beyond.sign();
-    const double distance = std::sqrt(squared.estimate());
-    if (p.outsideSign < 0) {
-        p.gap = -outside.estimate() / (distance + r1 + r2);
-        return p;
-    }
-    if (p.beyondSign < 0) {
-        p.gap = -beyond.estimate() / (distance + std::fabs(r1 - r2));
-        return p;
-    }
-    // Each factor below the largest squares of the work, so their roots are taken apart.
-    const double chord = std::sqrt(outside.estimate()) * std::sqrt(beyond.estimate());  // 2 |d| h
-    p.halfChord = chord / (2 * distance);
     // 2 |d| times the distance from each centre to the chord, along the line of centres.
     Expansion<20> alongFirst, alongSecond;
     alongFirst.add(squared);
@@ -53,10 +84,8 @@ PairLengths pairLengths(const Circle& first, const Circle& second)
     alongSecond.add(squared);
     alongSecond.addProduct(-r1, r1);
     alongSecond.addProduct(r2, r2);
-    const double degrees = 180 / kPi;
-    p.halfOnFirst = std::atan2(chord, alongFirst.estimate()) * degrees;
-    p.halfOnSecond = std::atan2(chord, alongSecond.estimate()) * degrees;
-    return p;
+    return lengthsFrom(outside.sign(), beyond.sign(), outside.estimate(), beyond.estimate(), squared.estimate(),
+                       alongFirst.estimate(), alongSecond.estimate(), r1, r2);
 }
 
 }  // namespace envelope
