@@ -14,6 +14,10 @@
 //                         centres are integer points of one circle about it)
 //   one-point-varied      circles of many radii through one exact common point
 //                         (Pythagorean triples)
+//   one-point-binary      circles through one common point off the origin, exactly: the
+//                         directions of primitive Pythagorean triples, each at a random
+//                         scale, centres and radii multiples of 2^-10 (exact in binary),
+//                         shuffled
 //   small-box             centres in a box of side 1, radii about 10
 //   tangent-grid          a square grid of circles whose decimal pitch is their diameter
 //   tiny-on-huge          circles of radius 0.01 crossing one of radius 100000, at site
@@ -29,6 +33,7 @@
 #include <functional>
 #include <map>
 #include <numbers>
+#include <numeric>
 #include <optional>
 #include <random>
 #include <string>
@@ -127,6 +132,30 @@ void throughOnePoint(std::size_t n, bool equalRadii, Pile& pile)
     }
 }
 
+void throughOnePointInBinary(std::size_t n, Pile& pile)
+{
+    // The primitive triples (m² − k², 2mk, m² + k²) with m, k coprime and of unlike parity.
+    std::vector<std::array<long long, 3>> triples;
+    for (long long m = 2; triples.size() < n; ++m)
+        for (long long k = 1; k < m && triples.size() < n; ++k)
+            if ((m - k) % 2 == 1 && std::gcd(m, k) == 1)
+                triples.push_back({m * m - k * k, 2 * m * k, m * m + k * k});
+    const double px = 1234.5, py = -678.25, unit = 0x1p-10;
+    std::uniform_int_distribution<long long> scale(1, 1 << 12);
+    std::uniform_int_distribution<int> octant(0, 7);
+    std::vector<std::array<double, 3>> circles;
+    for (const auto& [a, b, c] : triples) {
+        const long long s = scale(pile.bits());
+        const int o = octant(pile.bits());
+        const long long x = (o & 1) ? a : b, y = (o & 1) ? b : a;
+        circles.push_back({px + static_cast<double>(s * ((o & 2) ? -x : x)) * unit,
+                           py + static_cast<double>(s * ((o & 4) ? -y : y)) * unit, static_cast<double>(s * c) * unit});
+    }
+    std::shuffle(circles.begin(), circles.end(), pile.bits());
+    for (const auto& [x, y, r] : circles)
+        pile.circle(x, y, r, "%.10f");
+}
+
 void concentric(std::size_t n, int order, Pile& pile)
 {
     std::vector<std::size_t> steps(n);
@@ -189,6 +218,7 @@ const std::map<std::string, std::function<void(std::size_t, Pile&)>>& piles()
         {"near-copies", nearCopies},
         {"one-point-equal", [](std::size_t n, Pile& p) { throughOnePoint(n, true, p); }},
         {"one-point-varied", [](std::size_t n, Pile& p) { throughOnePoint(n, false, p); }},
+        {"one-point-binary", throughOnePointInBinary},
         {"small-box",
          [](std::size_t n, Pile& p) {
              for (std::size_t k = 0; k < n; ++k)

@@ -1,12 +1,13 @@
 #!/usr/bin/python3
-"""shapely-union.py FILE: the union of the full circles of an exchange file with Shapely.
+"""shapely-union.py FILE [matched]: the union of the full circles of an exchange file with Shapely.
 
 A peer of the filter for the benchmarks: the circles are read as the filter reads them
 (a "ci" record with exactly three blanks, or seven numbers with a negative flatness; a
 number that does not parse leaves the field at its last value; circles with a number
 that is not finite are not taken), each circle of positive radius becomes
 Point(x, y).buffer(r) (Shapely's default of 16 segments a quarter circle), and their
-unary_union is taken. Prints the number of circles and of rings (outer boundaries and
+unary_union is taken; with "matched", each circle gets as many segments as keep its chords
+within 1e-6 of the drawing's size (the accuracy of the filter's arcs). Prints the number of circles and of rings (outer boundaries and
 holes). Runs with Debian's python3-shapely, hence /usr/bin/python3. Hexadecimal numbers
 are not read.
 """
@@ -68,6 +69,24 @@ def full_circles(data):
     return circles
 
 
+def matched_quarter_segments(circles):
+    """For each circle the segments a quarter circle needs for chords within 1e-6 of the
+    drawing's size: a chord of angle a lies r (1 - cos(a / 2)) from its arc."""
+    low_x = min(x - r for x, y, r in circles)
+    high_x = max(x + r for x, y, r in circles)
+    low_y = min(y - r for x, y, r in circles)
+    high_y = max(y + r for x, y, r in circles)
+    allowed = 1e-6 * max(high_x - low_x, high_y - low_y)
+    counts = []
+    for _, _, r in circles:
+        if allowed >= r:
+            counts.append(1)
+            continue
+        angle = 2 * math.acos(1 - allowed / r)
+        counts.append(max(1, math.ceil(math.pi / 2 / angle)))
+    return counts
+
+
 def rings(geometry):
     if geometry.is_empty:
         return 0
@@ -76,8 +95,8 @@ def rings(geometry):
 
 
 def main(argv):
-    if len(argv) != 2:
-        sys.stderr.write("usage: shapely-union.py FILE\n")
+    if len(argv) not in (2, 3) or (len(argv) == 3 and argv[2] != "matched"):
+        sys.stderr.write("usage: shapely-union.py FILE [matched]\n")
         return 2
     try:
         with open(argv[1], "rb") as f:
@@ -85,8 +104,12 @@ def main(argv):
     except OSError as e:
         sys.stderr.write("shapely-union.py: cannot read %s: %s\n" % (argv[1], e.strerror))
         return 2
-    circles = full_circles(data)
-    union = unary_union([Point(x, y).buffer(r) for x, y, r in circles if r > 0])
+    circles = [c for c in full_circles(data) if c[2] > 0]
+    if len(argv) == 3 and circles:
+        counts = matched_quarter_segments(circles)
+        union = unary_union([Point(x, y).buffer(r, resolution=n) for (x, y, r), n in zip(circles, counts)])
+    else:
+        union = unary_union([Point(x, y).buffer(r) for x, y, r in circles])
     try:
         sys.stdout.write("%d circles, %d rings\n" % (len(circles), rings(union)))
         sys.stdout.flush()

@@ -5,23 +5,24 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <numeric>
 
-#include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
 #include <CGAL/Regular_triangulation_2.h>
 #include <CGAL/Regular_triangulation_face_base_2.h>
 #include <CGAL/Regular_triangulation_vertex_base_2.h>
 #include <CGAL/Triangulation_vertex_base_with_info_2.h>
 
-#include "envelope/crossing.h"
+#include "envelope/pair_lengths.h"
+#include "envelope/power_predicates.h"
 #include "envelope/trigonometry.h"
 
 namespace envelope {
 
 namespace {
 
-using Kernel = CGAL::Exact_predicates_inexact_constructions_kernel;
+using Kernel = PowerTraits;
 using VertexBase = CGAL::Triangulation_vertex_base_with_info_2<std::size_t, Kernel,
                                                                CGAL::Regular_triangulation_vertex_base_2<Kernel>>;
 using FaceBase = CGAL::Regular_triangulation_face_base_2<Kernel>;
@@ -105,44 +106,106 @@ void bringIntoRange(std::vector<Disc>& discs)
     }
 }
 
+// The discs split for their insertion into the triangulation: a leader for each group of
+// near-copies (discs of one binary order of radius whose centres share a cell of 2^-20 of it),
+// the largest of the group; and after them the others, group by group, each group's largest
+// first. The leaders go in as CGAL orders them (along a space-filling curve, in rounds), which
+// suits sparse sets, where every disc leads its own group. The near-copies then meet a
+// triangulation that holds the disc over them, which hides most of them as they come; in any
+// other order each new one could hide those before it, and the triangulation carries hidden
+// discs from face to face at every change (near-copies: 11.7 million orientation tests).
+struct InsertionOrder {
+    std::vector<std::size_t> leaders;
+    std::vector<std::pair<std::size_t, std::size_t>> followers;  // (disc, its leader)
+};
+
+InsertionOrder insertionOrder(const std::vector<Disc>& discs)
+{
+    struct Key {
+        int order;
+        double cellX, cellY, r;
+        std::size_t disc;
+    };
+    std::vector<Key> keys;
+    keys.reserve(discs.size());
+    for (std::size_t k = 0; k < discs.size(); ++k) {
+        const Circle& c = discs[k].circle;
+        const int order = std::ilogb(c.r);
+        keys.push_back(
+            {order, std::floor(std::ldexp(c.x, 20 - order)), std::floor(std::ldexp(c.y, 20 - order)), c.r, k});
+    }
+    const auto sameGroup
+        = [](const Key& a, const Key& b) { return a.order == b.order && a.cellX == b.cellX && a.cellY == b.cellY; };
+    std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+        if (a.order != b.order)
+            return a.order < b.order;
+        if (a.cellX != b.cellX)
+            return a.cellX < b.cellX;
+        if (a.cellY != b.cellY)
+            return a.cellY < b.cellY;
+        if (a.r != b.r)
+            return a.r > b.r;
+        return a.disc < b.disc;
+    });
+    InsertionOrder o;
+    std::size_t leader = 0;
+    for (std::size_t k = 0; k < keys.size(); ++k) {
+        if (k == 0 || !sameGroup(keys[k - 1], keys[k])) {
+            leader = keys[k].disc;
+            o.leaders.push_back(leader);
+        } else {
+            o.followers.push_back({keys[k].disc, leader});
+        }
+    }
+    // CGAL's order depends on the order handed in where points tie: reading order, as before.
+    std::sort(o.leaders.begin(), o.leaders.end());
+    return o;
+}
+
 // The pair of neighbours a and b, a the lower in reading order (so that the pair is worked out
-// in one orientation whatever order the triangulation hands it over in), as the lengths decide: apart, touching, one
-// inside the other, or crossing, each circle then covered by the other between its two crossings.
+// in one orientation whatever order the triangulation hands it over in), decided exactly on their numbers, and by the tolerance only
+// on what shows: apart; touching (exactly, or by a half-chord or a gap within the tolerance,
+// which no drawing shows); one inside the other; or crossing, each circle then covered by the
+// other between its two crossings. A crossing whose half-chord is within the tolerance is no
+// cut: both circles stay whole where they touch from outside, and the smaller is gone where
+// it touches the larger from inside; either way the outline is off by no more than the
+// half-chord.
 void meet(std::vector<Disc>& discs, std::vector<Clip>& clips, std::size_t a, std::size_t b,
           const OutlineSettings& settings, Outline& outline)
 {
     const Circle& p = discs[a].circle;
     const Circle& q = discs[b].circle;
-    const double dx = q.x - p.x, dy = q.y - p.y;
-    const double o = std::sqrt(dx * dx + dy * dy);
     const double slack = settings.touching * std::max(magnitude(p), magnitude(q));
-    const double sum = p.r + q.r, difference = std::fabs(p.r - q.r);
     const auto touch = [&](bool exact) {
         const std::size_t s = discs[a].source, t = discs[b].source;
         outline.contacts.push_back({std::min(s, t), std::max(s, t), exact});
     };
-    if (o >= sum - slack) {
-        if (o <= sum + slack)
-            touch(o == sum);
+    const std::size_t smaller = p.r < q.r ? a : b;
+    const PairLengths l = pairLengths(p, q);
+    if (l.outsideSign <= 0) {
+        if (l.outsideSign == 0 || l.gap <= slack)
+            touch(l.outsideSign == 0);
         return;
     }
-    const bool equalRadii = difference <= settings.equalRadii * std::max(p.r, q.r);
-    if (o <= difference || (!equalRadii && o <= difference + slack)) {
-        if (o >= difference - slack && !equalRadii)
-            touch(o == difference);
-        clips[p.r < q.r ? a : b].gone = true;
+    if (l.beyondSign <= 0) {
+        if (l.beyondSign == 0 || l.gap <= slack)
+            touch(l.beyondSign == 0);
+        clips[smaller].gone = true;
         return;
     }
-    const CrossingHalves h = crossingHalvesInDegrees(p, q, o);
-    if (h.apartOnStored == 0 || h.apartOnAdded == 0) {
+    if (l.halfChord <= slack) {
         touch(false);
+        // From inside where the chord lies beyond the smaller circle's centre.
+        if ((smaller == a ? l.halfOnFirst : l.halfOnSecond) > 90)
+            clips[smaller].gone = true;
         return;
     }
+    const double dx = q.x - p.x, dy = q.y - p.y;
     const double toward = atan2Degrees(dy, dx);
-    const double from = foldDegrees(toward - h.onStored);
-    clips[a].covers.push_back({from, from + 2 * h.onStored, b});
-    const double back = foldDegrees(toward + 180 - h.onAdded);
-    clips[b].covers.push_back({back, back + 2 * h.onAdded, a});
+    const double from = foldDegrees(toward - l.halfOnFirst);
+    clips[a].covers.push_back({from, from + 2 * l.halfOnFirst, b});
+    const double back = foldDegrees(toward + 180 - l.halfOnSecond);
+    clips[b].covers.push_back({back, back + 2 * l.halfOnSecond, a});
 }
 
 // An arc as it is chained: the disc it belongs to, its ends in degrees (from below to), and
@@ -596,15 +659,38 @@ Outline outlineOf(std::span<const Circle> circles, const OutlineSettings& settin
         return outline;
     bringIntoRange(discs);
 
-    std::vector<std::pair<Triangulation::Weighted_point, std::size_t>> points;
-    points.reserve(discs.size());
-    for (std::size_t k = 0; k < discs.size(); ++k) {
-        const Circle& c = discs[k].circle;
-        points.push_back({Triangulation::Weighted_point({c.x, c.y}, c.r * c.r), k});
-    }
     Triangulation triangulation;
-    triangulation.insert(points.begin(), points.end());
-    std::vector<std::pair<Triangulation::Weighted_point, std::size_t>>().swap(points);
+    {
+        const auto weighted = [&](std::size_t k) {
+            const Circle& c = discs[k].circle;
+            return Triangulation::Weighted_point({c.x, c.y}, c.r * c.r);
+        };
+        const InsertionOrder order = insertionOrder(discs);
+        std::vector<std::pair<Triangulation::Weighted_point, std::size_t>> points;
+        points.reserve(order.leaders.size());
+        for (const std::size_t k : order.leaders)
+            points.push_back({weighted(k), k});
+        triangulation.insert(points.begin(), points.end());
+        std::vector<std::pair<Triangulation::Weighted_point, std::size_t>>().swap(points);
+        if (!order.followers.empty()) {
+            std::vector<Triangulation::Face_handle> near(discs.size());
+            for (auto v = triangulation.finite_vertices_begin(); v != triangulation.finite_vertices_end(); ++v)
+                near[v->info()] = v->face();
+            Triangulation::Face_handle hint;
+            std::size_t group = discs.size();
+            for (const auto& [k, leader] : order.followers) {
+                if (leader != group) {
+                    group = leader;
+                    hint = near[leader];
+                }
+                const Triangulation::Vertex_handle v = triangulation.insert(weighted(k), hint);
+                if (v != Triangulation::Vertex_handle()) {
+                    v->info() = k;
+                    hint = v->face();
+                }
+            }
+        }
+    }
 
     // A disc without a vertex is hidden: its power cell is empty, so every point of its circle
     // lies inside another disc.
@@ -636,7 +722,8 @@ Outline outlineOf(std::span<const Circle> circles, const OutlineSettings& settin
         const Circle& c = discs[p.disc].circle;
         return !p.whole
             && (p.to - p.from < settings.shortestDegrees
-                || c.r * (p.to - p.from) * kPi / 180 < settings.shortestArc * magnitude(c));
+                || 2 * c.r * sinCosDegrees(std::min(p.to - p.from, 180.0) / 2).sin
+                    < settings.shortestArc * magnitude(c));
     });
 
     std::vector<ArcEnds> ends;

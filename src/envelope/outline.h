@@ -71,17 +71,14 @@ struct Outline {
 // The tolerances that decide touching and too-short arcs, each a fraction of a magnitude
 // of the drawing, so that a test can compare two settings in one build.
 struct OutlineSettings {
-    // Two circles touch where the sum or difference of their radii and the distance of their
-    // centres differ by no more than this fraction of the largest coordinate or radius of the
-    // two: a length in drawing units, never an angle on one of them.
+    // Two circles touch where they do exactly, or where the half-chord of their crossing, or the
+    // gap between them, is no longer than this fraction of the largest coordinate or radius of
+    // the two: a length in drawing units, never an angle on one of them.
     double touching = kTouchingTolerance;
-    // Radii closer than this fraction of the larger are equal: such circles are never taken
-    // one inside the other by the tolerance, only exactly.
-    double equalRadii = kEqualRadii;
-    // A visible arc shorter than this fraction of the largest coordinate or radius of its
-    // circle is left out.
+    // A visible arc whose chord is shorter than this fraction of the largest coordinate or
+    // radius of its circle is left out.
     double shortestArc = kShortestOutlineArc;
-    // ... or of fewer degrees than this.
+    // ... or of fewer degrees than this, which its record could not tell from a whole turn.
     double shortestDegrees = kShortestOutlineDegrees;
 };
 

@@ -23,27 +23,26 @@ inline constexpr double kInsideTolerance = 1e-14;
 // of them by a tolerance would leave a gap of tens of degrees.
 inline constexpr double kEqualRadii = 1e-9;
 
-// The outline of all the discs at once decides touching on lengths: two circles touch where
-// the distance of their centres differs from the sum or the difference of their radii by no
-// more than this fraction of the largest coordinate or radius of the two. The decimal numbers
-// of a drawing that are meant to touch come out of the doubles a few units in the last place
-// apart (about 1e-16 of the magnitudes), which this covers; a crossing any longer is cut, so a
-// circle a millionth of the size of another crosses it as it does at equal sizes, whatever
-// the angle it spans on the larger one.
+// The outline of all the discs at once decides how two circles lie exactly on their numbers,
+// and takes them as touching where what would show of a crossing, the half-chord between its
+// two corners, or the gap between circles apart, is no longer than this fraction of the
+// largest coordinate or radius of the two. The outline is then off by no more than that
+// length; a crossing any longer is cut, so a circle a millionth of the size of another crosses
+// it as it does at equal sizes, whatever the angle it spans on the larger one.
 inline constexpr double kTouchingTolerance = 1e-14;
 
-// The outline leaves out a visible arc shorter than this fraction of the largest coordinate or
-// radius of its own circle: the remainder, between two cuts, of rounding where three or more
-// circles meet in one point. The ends of an arc are worked out from differences of
-// coordinates and from radii, each good to a few units in the last place of those numbers
-// (about 1e-16 of them), so a remainder is some fifty times shorter than this. Measured on
-// the circle itself, not on the largest of the drawing, a tiny circle's part of the outline
-// beside a huge one stays, at site coordinates too.
+// The outline leaves out a visible arc whose chord is shorter than this fraction of the
+// largest coordinate or radius of its own circle: the remainder, between two cuts, of rounding
+// where three or more circles meet in one point. The ends of an arc are worked out from
+// differences of coordinates and from radii, each good to a few units in the last place of
+// those numbers (about 1e-16 of them), so a remainder is some fifty times shorter than this.
+// Measured on the circle itself, not on the largest of the drawing, a tiny circle's part of
+// the outline beside a huge one stays, at site coordinates too.
 inline constexpr double kShortestOutlineArc = 1e-14;
-// ... and an arc of fewer degrees than this: its record's angles, written to 12 places, would
-// differ by a hundred units of the last place or less, and a reader that takes equal ends
-// for a full turn would draw a whole circle.
-inline constexpr double kShortestOutlineDegrees = 1e-10;
+// ... and an arc of fewer degrees than this: its record's angles, written to 12 places, could
+// come out equal, and a reader that takes equal ends for a full turn would draw a whole
+// circle. Two angles more than a unit of the 12th place apart are always written apart.
+inline constexpr double kShortestOutlineDegrees = 2e-12;
 
 // The outline's loops join an arc's end to the start of the next arc. Both are worked out from
 // their own circles, so they differ by the rounding of coordinates and angles: far below this

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "exchange/fields.h"
+#include "sotowa_limits.h"
 
 namespace run {
 
@@ -19,12 +20,14 @@ int intValue(const char* text)
 }
 
 // A value that is no finite number (nan, inf, or one too large for a double) is 0 as well:
-// the envelope's numbers would be written as no number a reader can take.
+// the envelope's numbers would be written as no number a reader can take. So is one beyond
+// the largest number of a circle taken: the offset moves the envelope's records by it, and
+// at 1e300 a record grows past what the host reads back as one record.
 double offsetValue(const char* text)
 {
     double v = 0;
     exchange::readReal(text, v);
-    return std::isfinite(v) ? v : 0;
+    return std::isfinite(v) && std::fabs(v) <= kLargestCircleNumber ? v : 0;
 }
 
 }  // namespace

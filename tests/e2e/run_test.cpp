@@ -8,6 +8,10 @@
 #include "fault_case.h"
 #include "harness.h"
 
+#ifndef SOTOWA_EXAMPLES_DIR
+#define SOTOWA_EXAMPLES_DIR "examples"
+#endif
+
 namespace {
 
 using e2e::kOverLimit;
@@ -60,6 +64,27 @@ TEST(Run, WithoutAnExchangeFileCreatesNothing)
     EXPECT_EQ(r.err, "Cannot open file: ROV_TEMP.TXT \r\n");
     EXPECT_EQ(r.out, "#### debug #### \r\n");
     EXPECT_TRUE(e2e::snapshot(dir.path()).empty());
+}
+
+// The offset shifts every record of the envelope: one beyond the largest number of a circle
+// is taken as 0, so that each record the host reads back is still one record (a line feed
+// within 254 bytes), with the default engine and the lifted one.
+TEST(Run, AnOffsetTooLargeForARecordIsZero)
+{
+    const std::string ring = e2e::readFile(std::string(SOTOWA_EXAMPLES_DIR) + "/ring/ROV_TEMP.TXT");
+    for (const char* lifted : {"-n1", "-n0"}) {
+        const std::string unshifted = e2e::resultOf(ring, {"-h0", "-a0", lifted});
+        for (const char* offset : {"-a1e300", "-a-1e300", "-a1.0000000001e15"}) {
+            const std::string result = e2e::resultOf(ring, {"-h0", offset, lifted});
+            EXPECT_EQ(result, unshifted) << offset << " " << lifted;
+            std::size_t start = 0;
+            for (std::size_t end = result.find('\n'); end != std::string::npos; end = result.find('\n', start)) {
+                EXPECT_LE(end + 1 - start, 254u)
+                    << offset << " " << lifted << ": " << result.substr(start, end - start);
+                start = end + 1;
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
-// envelope_check_main.cpp - envelope-check INPUT RESULT: holds the envelope in a filter
-// result to the exact union of the full circles of the exchange file it was made from.
+// envelope_check_main.cpp - envelope-check INPUT RESULT [RELATIVE]: holds the envelope in a
+// filter result to the exact union of the full circles of the exchange file it was made from,
+// within RELATIVE (default 1e-6) of the largest number of the input.
 // Status 0 when the envelope passes, 1 when it fails, 2 for wrong arguments or a file
 // that cannot be read, 3 when the result has no exact answer (the filter refused
 // circles at its limits).
 
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <fstream>
 #include <iostream>
@@ -30,8 +32,15 @@ bool readWhole(const char* path, std::string& bytes)
 
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
-        std::fputs("usage: envelope-check INPUT RESULT\n", stderr);
+    double relative = 1e-6;
+    if (argc == 4) {
+        char* end = nullptr;
+        relative = std::strtod(argv[3], &end);
+        if (*end != '\0' || !(relative > 0))
+            argc = 0;
+    }
+    if (argc != 3 && argc != 4) {
+        std::fputs("usage: envelope-check INPUT RESULT [RELATIVE]\n", stderr);
         return 2;
     }
     std::string input, result;
@@ -42,7 +51,7 @@ int main(int argc, char** argv)
         }
     }
     try {
-        const exact::Verdict v = exact::checkEnvelope(exact::readCircles(input), exact::readResult(result));
+        const exact::Verdict v = exact::checkEnvelope(exact::readCircles(input), exact::readResult(result), relative);
         const std::string text = exact::report(v);
         if (std::fputs(text.c_str(), stdout) < 0 || std::fflush(stdout) != 0) {
             std::fputs("envelope-check: cannot write the report\n", stderr);

@@ -763,6 +763,61 @@ void pile(const PileRow& row, Random& rnd, Selection& s)
     }
 }
 
+// ---- circles that touch or nearly touch, where only the exact numbers tell the crossing from
+// the touch: held to 1e-14 of the largest number, which a decision on a rounded distance or on
+// the depth of the overlap misses by its square root
+
+struct NearTouchRow {
+    enum class Kind {
+        pairs,    // pairs of circles tangent in the reals, their centres rounded, at a magnitude
+        rim,      // tiny circles crossing a huge one's rim by less than 1e-14 of the site coordinates
+        lattice,  // a lattice at an offset of 1e12, touching or overlapping by spacing
+    } kind;
+    int count;
+    double magnitude;  // pairs: of the centres; lattice: 1 - the overlap over the diameter
+    bool hex = false;
+};
+
+void nearTouching(const NearTouchRow& row, Random& rnd, Selection& s)
+{
+    using K = NearTouchRow::Kind;
+    switch (row.kind) {
+    case K::pairs:
+        // Apart by far more than they could touch: each pair meets only itself. Touching from
+        // outside, or from inside (a centre distance of the difference of the radii).
+        for (int k = 0; k < row.count; ++k) {
+            const double r1 = row.magnitude * rnd.uniform(0.001, 0.01), r2 = r1 * rnd.uniform(0.2, 1);
+            const double x = row.magnitude * (0.1 + 0.05 * k), y = row.magnitude * rnd.uniform(-0.1, 0.1);
+            const double d = rnd.chance(0.7) ? r1 + r2 : r1 - r2, t = rnd.angle();
+            s.circle(x, y, r1, "%.17g");
+            s.circle(x + d * std::cos(t), y + d * std::sin(t), r2, "%.17g");
+        }
+        break;
+    case K::rim: {
+        const double cx = 1e7, cy = 1e7, R = 1e6, tiny = 1e-6;
+        s.circle(cx, cy, R, "%.17g");
+        for (int k = 0; k < row.count; ++k) {
+            const double t = rnd.angle(), d = R + (rnd.chance(0.5) ? 1 : -1) * (tiny - rnd.uniform(0, 2e-7));
+            s.circle(cx + d * std::cos(t), cy + d * std::sin(t), tiny, "%.17g");
+        }
+        s.shuffle(rnd);
+        break;
+    }
+    case K::lattice: {
+        const double pitch = row.magnitude, o = 1e12;
+        const int side = static_cast<int>(std::sqrt(static_cast<double>(row.count)));
+        for (int j = 0; j < side; ++j)
+            for (int i = 0; i < side; ++i) {
+                const double x = o + pitch * (i + (row.hex ? 0.5 * (j % 2) : 0));
+                const double y = o + pitch * j * (row.hex ? std::sqrt(3.0) / 2 : 1);
+                s.circle(x, y, 0.5, "%.17g");
+            }
+        s.shuffle(rnd);
+        break;
+    }
+    }
+}
+
 template <typename Row>
 Family pileFamily(std::string name, int cases, std::vector<Row> rows, void (*generate)(const Row&, Random&, Selection&),
                   double tolerance = 1e-6)
@@ -970,6 +1025,16 @@ const std::vector<Family>& families()
                             {{PileRow::Kind::tangentGrid, 144}, {PileRow::Kind::tangentGrid, 60}}, pile),
         pileFamily<PileRow>("pile-tiny-on-huge", 60,
                             {{PileRow::Kind::tinyOnHuge, 5, 1e-6}, {PileRow::Kind::tinyOnHuge, 20, 1e-5}}, pile, 1e-14),
+        pileFamily<NearTouchRow>("near-touching", 40,
+                                 {{NearTouchRow::Kind::pairs, 40, 1e2},
+                                  {NearTouchRow::Kind::pairs, 40, 1e3},
+                                  {NearTouchRow::Kind::pairs, 40, 1e6},
+                                  {NearTouchRow::Kind::rim, 300, 0},
+                                  {NearTouchRow::Kind::lattice, 36, 1},
+                                  {NearTouchRow::Kind::lattice, 36, 0.999},
+                                  {NearTouchRow::Kind::lattice, 36, 1, true},
+                                  {NearTouchRow::Kind::lattice, 36, 0.999, true}},
+                                 nearTouching, 1e-14),
         largeFamily("random", 30, 2),
         largeFamily("hex", 30, 3),
         largeFamily("plate", 30, 3),

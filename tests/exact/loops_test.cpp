@@ -92,10 +92,11 @@ TEST(OutlineLoops, AreClosedCoverEveryArcOnceAndEncloseTheExactUnion)
         for (int k = 0; k < std::min(family.cases, 10); ++k) {
             const exact::Case c = family.make(static_cast<std::size_t>(k));
             std::vector<envelope::Circle> circles;
-            double lowX = HUGE_VAL, highX = -HUGE_VAL, lowY = HUGE_VAL, highY = -HUGE_VAL;
+            double lowX = HUGE_VAL, highX = -HUGE_VAL, lowY = HUGE_VAL, highY = -HUGE_VAL, largest = 0;
             for (const exact::Circle& e : c.circles) {
                 circles.push_back({e.x, e.y, e.r});
                 if (e.r > 0) {
+                    largest = std::max({largest, std::fabs(e.x), std::fabs(e.y), e.r});
                     lowX = std::min(lowX, e.x - e.r);
                     highX = std::max(highX, e.x + e.r);
                     lowY = std::min(lowY, e.y - e.r);
@@ -108,7 +109,7 @@ TEST(OutlineLoops, AreClosedCoverEveryArcOnceAndEncloseTheExactUnion)
             expectParentsOfSampledLoops(outline, c.id);
             const double size = std::max(highX - lowX, highY - lowY), ox = lowX, oy = lowY;
             std::set<std::tuple<std::size_t, double, double>> seen;
-            double area = 0;
+            double area = 0, perimeter = 0;
             for (const envelope::Loop& loop : outline.loops) {
                 for (std::size_t j = 0; j < loop.arcs.size(); ++j) {
                     const envelope::OutlineArc& a = loop.arcs[j];
@@ -117,15 +118,18 @@ TEST(OutlineLoops, AreClosedCoverEveryArcOnceAndEncloseTheExactUnion)
                     const double from = a.arc.whole() ? 0 : a.arc.start * kPi / 180;
                     const double length = a.arc.whole() ? 2 * kPi : (a.arc.end - a.arc.start) * kPi / 180;
                     area += areaAlong(a.circle.x, a.circle.y, a.circle.r, from, length, ox, oy);
+                    perimeter += a.circle.r * length;
                     if (loop.arcs.size() == 1)
                         continue;
                     const envelope::OutlineArc& b = loop.arcs[(j + 1) % loop.arcs.size()];
                     ASSERT_TRUE(a.end.x == b.start.x && a.end.y == b.start.y)
                         << c.id << ": arc " << j << " ends elsewhere than the next begins";
                     const double e = a.arc.end * kPi / 180, s = b.arc.start * kPi / 180;
+                    // From the difference of the centres, exact, so that site coordinates
+                    // (1e12 with a drawing of size 6) do not round the points themselves.
                     const double gap
-                        = std::hypot(a.circle.x + a.circle.r * std::cos(e) - b.circle.x - b.circle.r * std::cos(s),
-                                     a.circle.y + a.circle.r * std::sin(e) - b.circle.y - b.circle.r * std::sin(s));
+                        = std::hypot((a.circle.x - b.circle.x) + a.circle.r * std::cos(e) - b.circle.r * std::cos(s),
+                                     (a.circle.y - b.circle.y) + a.circle.r * std::sin(e) - b.circle.r * std::sin(s));
                     ASSERT_LE(gap, 1e-9 * size) << c.id << ": a loop open after arc " << j;
                 }
             }
@@ -135,7 +139,9 @@ TEST(OutlineLoops, AreClosedCoverEveryArcOnceAndEncloseTheExactUnion)
                 const exact::Circle& e = c.circles[a.circle];
                 exactArea += areaAlong(e.x, e.y, e.r, a.start, a.length, ox, oy);
             }
-            EXPECT_NEAR(area, exactArea, 1e-9 * size * size) << c.id;
+            // Circles that touch within the tolerance (1e-14 of the largest number) are drawn
+            // whole: the area may be off by that strip along the outline.
+            EXPECT_NEAR(area, exactArea, std::max(1e-9 * size * size, 1e-14 * largest * perimeter)) << c.id;
             ++checked;
         }
     }

@@ -126,10 +126,11 @@ TEST(Outline, CutsATinyCircleCrossingAHugeOne)
     ASSERT_EQ(out.loops[0].arcs.size(), 2u);
     const envelope::Arc small = out.loops[0].arcs[0].arc, huge = out.loops[0].arcs[1].arc;
     // The law of cosines in long double: the half of the small circle's cut, seen from its
-    // centre toward the large one's.
+    // centre toward the large one's; y² - big² taken as (y - big)(y + big), whose first factor
+    // is exact, else its rounding alone would move the angle by 5e-9 degrees.
     const long double x = cs[0].x, y = cs[0].y, r = cs[0].r, big = cs[1].r;
-    const long double covered = std::acos((x * x + y * y + r * r - big * big) / (2 * std::sqrt(x * x + y * y) * r));
-    EXPECT_NEAR(small.end - small.start, static_cast<double>(360 - 2 * covered * 180 / std::acos(-1.0L)), 1e-9);
+    const long double covered = std::acos(((y - big) * (y + big) + x * x + r * r) / (2 * std::sqrt(x * x + y * y) * r));
+    EXPECT_NEAR(small.end - small.start, static_cast<double>(360 - 2 * covered * 180 / std::acos(-1.0L)), 1e-12);
     EXPECT_NEAR((small.start + small.end) / 2, 90, 1e-6);
     EXPECT_GT(huge.end - huge.start, 359.99999);
     EXPECT_LT(huge.end - huge.start, 360);
@@ -139,8 +140,9 @@ TEST(Outline, CutsATinyCircleCrossingAHugeOne)
 // Touching is a length against the magnitudes: two settings of the tolerance, one build.
 TEST(Outline, TouchingFollowsTheTolerance)
 {
-    // Crossing by 1e-9 of the radii: a cut at the default, a touch at a looser tolerance.
-    const std::vector<Circle> cs = {{0, 0, 1}, {2 - 1e-9, 0, 1}};
+    // Crossing by 1e-13 of the radii, a half-chord of 2.2e-7: a cut at the default, a touch at a
+    // looser tolerance.
+    const std::vector<Circle> cs = {{0, 0, 1}, {2 - 1e-13, 0, 1}};
     const envelope::Outline cut = envelope::outlineOf(cs);
     ASSERT_EQ(cut.loops.size(), 1u);
     EXPECT_TRUE(cut.contacts.empty());
@@ -150,6 +152,44 @@ TEST(Outline, TouchingFollowsTheTolerance)
     ASSERT_EQ(touch.loops.size(), 2u);
     ASSERT_EQ(touch.contacts.size(), 1u);
     EXPECT_FALSE(touch.contacts[0].exact);
+}
+
+// How two circles lie is decided on their numbers exactly, and touching by the tolerance only
+// where the half-chord of the crossing, or the gap, is no longer than it: a crossing that shows
+// is cut however shallow it is.
+TEST(Outline, DecidesTouchingOnTheNumbersGiven)
+{
+    struct Row {
+        const char* name;
+        std::vector<Circle> circles;
+        std::size_t loops, arcs;  // arcs of the first loop
+        int contacts;             // -1: none, 0: within the tolerance, 1: exact
+    };
+    const Row rows[] = {
+        // Tangent in the reals, overlapping by an ulp in doubles: a half-chord of 2.6e-7.
+        {"an ulp of overlap", {{-20, 34.64101615137754, 20}, {-40, 0, 20}}, 1, 2, -1},
+        // Overlapping by 1.75e-8, a half-chord of 1.87e-7, beyond 1e-14 of 1.1e7.
+        {"a shallow lens at site coordinates",
+         {{10000000, 10000000, 1000000}, {10988059.900056945, 10154070.22392865, 0.000001}},
+         1,
+         2,
+         -1},
+        {"tangent from outside", {{0, 0, 1}, {2, 0, 1}}, 2, 1, 1},
+        {"apart by an ulp", {{0, 0, 1}, {std::nextafter(2.0, 3.0), 0, 1}}, 2, 1, 0},
+        {"tangent from inside", {{0, 0, 2}, {1, 0, 1}}, 1, 1, 1},
+        {"inside by an ulp", {{0, 0, 2}, {std::nextafter(1.0, 0.0), 0, 1}}, 1, 1, 0},
+        // Out by an ulp from inside: a lens of half-chord 3e-8 shows.
+        {"out by an ulp from inside", {{0, 0, 2}, {std::nextafter(1.0, 2.0), 0, 1}}, 1, 2, -1},
+    };
+    for (const Row& r : rows) {
+        const envelope::Outline out = envelope::outlineOf(r.circles);
+        ASSERT_EQ(out.loops.size(), r.loops) << r.name;
+        EXPECT_EQ(out.loops[0].arcs.size(), r.arcs) << r.name;
+        ASSERT_EQ(out.contacts.size(), r.contacts < 0 ? 0u : 1u) << r.name;
+        if (r.contacts >= 0) {
+            EXPECT_EQ(out.contacts[0].exact, r.contacts == 1) << r.name;
+        }
+    }
 }
 
 }  // namespace
