@@ -1,6 +1,6 @@
 /* outline.c - the envelope of circles read from standard input, one arc a line.
  *
- * Reads lines "x y r" and writes, loop by loop, one line per arc: "LOOP X Y R START END",
+ * Reads lines "x y r" (numbers as strtod reads them) and writes, loop by loop, one line per arc: "LOOP X Y R START END",
  * LOOP the loop's index, X Y R the arc's circle, START and END its angles in degrees,
  * counter-clockwise from START to END (a whole circle is 0 360). The numbers are written
  * in the fewest digits that read back as the same double.
@@ -17,6 +17,11 @@
 #include <string.h>
 
 #include <sotowa.h>
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
 
 /* v in the fewest significant digits that read back as v: positional from 1e-4 up to below
  * 1e16, with an exponent beyond ("1e+16", "2.5e-07"). */
@@ -63,16 +68,47 @@ static void put_number(double v)
     }
 }
 
+/* Reads a number at *at and moves past it; 0 where there is none. */
+static int read_number(char** at, double* v)
+{
+    char* end;
+    *v = strtod(*at, &end);
+    if (end == *at)
+        return 0;
+    *at = end;
+    return 1;
+}
+
+static int at_end(const char* at)
+{
+    while (*at == ' ' || *at == '\t' || *at == '\r')
+        ++at;
+    return *at == '\n' || *at == '\0';
+}
+
 int main(void)
 {
     size_t count = 0, room = 0;
     sotowa_circle* circles = NULL;
     sotowa_circle c;
+    char line[256];
+    unsigned long lines = 0;
     sotowa_result* result = NULL;
     size_t loop, k;
     int status;
 
-    while (scanf("%lf %lf %lf", &c.x, &c.y, &c.r) == 3) {
+#ifdef _WIN32
+    /* Lines end in LF on Windows too: the same bytes as on Linux. */
+    _setmode(_fileno(stdout), _O_BINARY);
+#endif
+    while (fgets(line, sizeof line, stdin) != NULL) {
+        char* at = line;
+        ++lines;
+        if (!read_number(&at, &c.x) || !read_number(&at, &c.y) || !read_number(&at, &c.r) || !at_end(at)) {
+            fprintf(stderr, "outline: line %lu is no \"x y r\"\n", lines);
+            free(circles);
+            return 1;
+        }
         if (count == room) {
             sotowa_circle* more;
             room = room ? 2 * room : 256;
@@ -86,8 +122,8 @@ int main(void)
         }
         circles[count++] = c;
     }
-    if (!feof(stdin)) {
-        fprintf(stderr, "outline: circle %lu is no \"x y r\"\n", (unsigned long)count);
+    if (ferror(stdin)) {
+        fputs("outline: cannot read standard input\n", stderr);
         free(circles);
         return 1;
     }

@@ -30,7 +30,10 @@ py::object owned(PyObject* o)
 
 PyObject* pair(double x, double y)
 {
-    return owned(Py_BuildValue("(dd)", x, y)).release().ptr();
+    py::object t = owned(PyTuple_New(2));
+    PyTuple_SET_ITEM(t.ptr(), 0, owned(PyFloat_FromDouble(x)).release().ptr());
+    PyTuple_SET_ITEM(t.ptr(), 1, owned(PyFloat_FromDouble(y)).release().ptr());
+    return t.release().ptr();
 }
 
 PyObject* indexOrNone(long long index)
