@@ -70,5 +70,6 @@ set(CPACK_STRIP_FILES ON)
 # One archive of the components listed, laid out as one tree.
 set(CPACK_ARCHIVE_COMPONENT_INSTALL ON)
 set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
+set(CPACK_COMPONENT_INCLUDE_TOPLEVEL_DIRECTORY ON)
 set(CPACK_COMPONENTS_ALL programs library archive)
 include(CPack)
