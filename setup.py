@@ -45,7 +45,7 @@ extension = Pybind11Extension(
     sources,
     include_dirs=["src"],
     define_macros=[("CGAL_DISABLE_GMP", "1"), ("CGAL_NO_GMP", "1")],
-    extra_compile_args=["-frounding-math", "-O2"],
+    extra_compile_args=["-frounding-math", "-ffp-contract=off", "-O2"],
     extra_objects=[prebuilt] if prebuilt else [],
     depends=[prebuilt] if prebuilt else [],
     # Stripped: the module carries no debug information, nor with it a path of the build.
