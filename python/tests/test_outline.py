@@ -140,12 +140,8 @@ def test_the_c_example_writes_the_engines_arcs():
     written = subprocess.run([example], input=text, capture_output=True, text=True, check=True).stdout.splitlines()
     expected = [(k, a.center[0], a.center[1], a.radius, a.start_angle, a.end_angle)
                 for k, loop in enumerate(sotowa.outline(circles).loops) for a in loop.arcs]
-    assert len(written) == len(expected)
-    for line, arc in zip(written, expected):
-        fields = line.split(" ")
-        # Every number in the fewest digits that read back as it.
-        assert fields == [str(arc[0])] + [shortest(float(f)) for f in fields[1:]], line
-        assert [float(f) for f in fields[1:]] == pytest.approx(arc[1:], rel=1e-12, abs=1e-9), line
+    # The same doubles from both: every number in the fewest digits that read back as it.
+    assert written == [" ".join([str(arc[0])] + [shortest(v) for v in arc[1:]]) for arc in expected]
 
 
 def test_the_readmes_python_example():
