@@ -4,14 +4,22 @@
 #   cmake --build build --target package       sotowa-VERSION-Linux.tar.gz
 #   cmake --build build-win --target package   sotowa-VERSION-win64.zip
 #
-# Both hold the programs, stripped, the user's README with its pictures, the licence, and
-# the examples.
+# Both hold the programs, stripped, the user's README with its pictures, the licence, the
+# examples and the C library; the Linux one the Python wheel as well.
+#
+# A plain install (cmake --install BUILD --prefix P) lays out the standard tree instead:
+# P/bin, P/include, P/lib, and the README, the licence and the examples under
+# P/share/doc/sotowa. The parts are install components: "programs" and "library" go into both,
+# "doc" only into the plain install, "archive" (the archives' own layout) only into the
+# archives, which CPack makes of the components it lists.
+include(GNUInstallDirs)
+set(CMAKE_INSTALL_DEFAULT_COMPONENT_NAME programs)
 
 # On Windows the programs stand at the top of the archive, to be copied where the host looks.
 if(WIN32)
   set(SOTOWA_INSTALL_BIN .)
 else()
-  set(SOTOWA_INSTALL_BIN bin)
+  set(SOTOWA_INSTALL_BIN ${CMAKE_INSTALL_BINDIR})
 endif()
 
 # sotowa_version_resource(TARGET DESCRIPTION): the name, description and version that
@@ -30,9 +38,20 @@ endfunction()
 # examples; the maintainers' documents of docs/ stay in the repository.
 include(${CMAKE_CURRENT_LIST_DIR}/archive-readme.cmake)
 sotowa_archive_readme(${PROJECT_SOURCE_DIR}/README.md ${PROJECT_BINARY_DIR}/archive/README.md)
-install(FILES ${PROJECT_BINARY_DIR}/archive/README.md ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION .)
-install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/ DESTINATION docs FILES_MATCHING PATTERN "*.png")
-install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples DESTINATION .)
+foreach(place "archive;." "doc;${CMAKE_INSTALL_DOCDIR}")
+  list(GET place 0 component)
+  list(GET place 1 destination)
+  if(component STREQUAL "archive")
+    set(only EXCLUDE_FROM_ALL)
+  else()
+    set(only)
+  endif()
+  install(FILES ${PROJECT_BINARY_DIR}/archive/README.md ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${destination}
+    COMPONENT ${component} ${only})
+  install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/ DESTINATION ${destination}/docs COMPONENT ${component} ${only}
+    FILES_MATCHING PATTERN "*.png")
+  install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples DESTINATION ${destination} COMPONENT ${component} ${only})
+endforeach()
 
 set(CPACK_PACKAGE_NAME sotowa)
 set(CPACK_PACKAGE_VENDOR sotowa)
@@ -48,4 +67,9 @@ endif()
 set(CPACK_PACKAGE_FILE_NAME ${CPACK_PACKAGE_NAME}-${PROJECT_VERSION}-${CPACK_SYSTEM_NAME})
 # Stripped: no debug information, and with it no path of the machine that built them.
 set(CPACK_STRIP_FILES ON)
+# One archive of the components listed, laid out as one tree.
+set(CPACK_ARCHIVE_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
+set(CPACK_COMPONENT_INCLUDE_TOPLEVEL_DIRECTORY ON)
+set(CPACK_COMPONENTS_ALL programs library archive)
 include(CPack)
