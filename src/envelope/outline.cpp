@@ -13,7 +13,10 @@
 #include <CGAL/Regular_triangulation_2.h>
 #include <CGAL/Regular_triangulation_face_base_2.h>
 #include <CGAL/Regular_triangulation_vertex_base_2.h>
+#include <CGAL/Spatial_sort_traits_adapter_2.h>
 #include <CGAL/Triangulation_vertex_base_with_info_2.h>
+#include <CGAL/spatial_sort.h>
+#include <boost/property_map/function_property_map.hpp>
 
 #include "envelope/pair_lengths.h"
 #include "envelope/power_predicates.h"
@@ -668,13 +671,25 @@ std::vector<std::array<Index, 2>> neighboursOf(const std::vector<Disc>& discs, s
         return Triangulation::Weighted_point({c.x, c.y}, c.r * c.r);
     };
     {
-        const InsertionOrder order = insertionOrder(discs);
-        std::vector<std::pair<Triangulation::Weighted_point, std::size_t>> points;
-        points.reserve(order.leaders.size());
-        for (const std::size_t k : order.leaders)
-            points.push_back({weighted(k), k});
-        triangulation.insert(points.begin(), points.end());
-        std::vector<std::pair<Triangulation::Weighted_point, std::size_t>>().swap(points);
+        InsertionOrder order = insertionOrder(discs);
+        // The leaders along CGAL's space-filling curve, then one at a time, each from the face of
+        // the one before, as CGAL inserts a range: sorted here, in place, with no copy of the
+        // points beside the growing triangulation.
+        const auto pointOf = [&](std::size_t k) { return Kernel::Point_2(discs[k].circle.x, discs[k].circle.y); };
+        using PointMap
+            = boost::function_property_map<std::remove_const_t<decltype(pointOf)>, std::size_t, Kernel::Point_2>;
+        CGAL::spatial_sort(
+            order.leaders.begin(), order.leaders.end(),
+            CGAL::Spatial_sort_traits_adapter_2<Kernel, PointMap>(PointMap(pointOf), triangulation.geom_traits()));
+        Triangulation::Face_handle after;
+        for (const std::size_t k : order.leaders) {
+            const Triangulation::Vertex_handle v = triangulation.insert(weighted(k), after);
+            if (v != Triangulation::Vertex_handle()) {
+                v->info() = k;
+                after = v->face();
+            }
+        }
+        std::vector<std::size_t>().swap(order.leaders);
         if (!order.followers.empty()) {
             std::vector<Triangulation::Face_handle> near(discs.size());
             for (auto v = triangulation.finite_vertices_begin(); v != triangulation.finite_vertices_end(); ++v)
@@ -792,13 +807,23 @@ Outline outlineOf(std::span<const Circle> circles, const OutlineSettings& settin
             if (!pieces[k].whole)
                 next[k] = chainer.next(k);
     }
+    // What the loops take of each arc beyond its ends: its source and whether it is a whole
+    // circle; the arcs as chained and the discs are no longer needed.
+    std::vector<std::size_t> sourceOf(pieces.size());
+    std::vector<bool> whole(pieces.size());
+    for (std::size_t k = 0; k < pieces.size(); ++k) {
+        sourceOf[k] = discs[pieces[k].disc].source;
+        whole[k] = pieces[k].whole;
+    }
+    std::vector<VisibleArc>().swap(pieces);
+    std::vector<Disc>().swap(discs);
     // The arcs are in reading order of their circles, each circle's in order around it: a loop
     // begins at its first arc, so that the loops come out by their first circle. Each loop's
     // arcs are counted before they are placed (an arc follows at most one other, so a walk
     // from an arc not yet placed meets only arcs not yet placed until it comes back to it).
-    std::vector<bool> placed(pieces.size(), false);
+    std::vector<bool> placed(sourceOf.size(), false);
     std::vector<ArcEnds> loopEnds;
-    for (std::size_t k = 0; k < pieces.size(); ++k) {
+    for (std::size_t k = 0; k < sourceOf.size(); ++k) {
         if (placed[k])
             continue;
         std::size_t length = 0;
@@ -810,7 +835,7 @@ Outline outlineOf(std::span<const Circle> circles, const OutlineSettings& settin
         std::size_t j = k;
         for (; j != Chainer::kNone && !placed[j]; j = next[j]) {
             placed[j] = true;
-            const std::size_t source = discs[pieces[j].disc].source;
+            const std::size_t source = sourceOf[j];
             OutlineArc arc;
             arc.circle = circles[source];
             arc.arc = ends[j].arc;
@@ -818,7 +843,7 @@ Outline outlineOf(std::span<const Circle> circles, const OutlineSettings& settin
             loop.arcs.push_back(arc);
             loopEnds.push_back(ends[j]);
         }
-        loop.closed = j == k || pieces[k].whole;
+        loop.closed = j == k || whole[k];
         placeEndsAndArea(loop, loopEnds);
         outline.loops.push_back(std::move(loop));
     }
@@ -827,8 +852,8 @@ Outline outlineOf(std::span<const Circle> circles, const OutlineSettings& settin
     std::vector<ArcEnds>().swap(loopEnds);
     std::vector<std::size_t>().swap(next);
     std::vector<ArcEnds>().swap(ends);
-    std::vector<VisibleArc>().swap(pieces);
-    std::vector<Disc>().swap(discs);
+    std::vector<bool>().swap(whole);
+    std::vector<std::size_t>().swap(sourceOf);
     nestLoops(outline.loops);
     return outline;
 }
