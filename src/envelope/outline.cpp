@@ -4,6 +4,7 @@
 #include "envelope/outline.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -12,7 +13,10 @@
 #include <CGAL/Regular_triangulation_2.h>
 #include <CGAL/Regular_triangulation_face_base_2.h>
 #include <CGAL/Regular_triangulation_vertex_base_2.h>
+#include <CGAL/Spatial_sort_traits_adapter_2.h>
 #include <CGAL/Triangulation_vertex_base_with_info_2.h>
+#include <CGAL/spatial_sort.h>
+#include <boost/property_map/function_property_map.hpp>
 
 #include "envelope/pair_lengths.h"
 #include "envelope/power_predicates.h"
@@ -42,10 +46,16 @@ struct Cover {
     std::size_t by = 0;
 };
 
-// What one disc keeps while its neighbours are met.
-struct Clip {
-    bool gone = false;  // lies inside a neighbour: nothing of it is visible
-    std::vector<Cover> covers;
+// The covers of every disc in one array, each disc's together: disc d has the slots
+// first[d] .. first[d + 1], one for each of its neighbours, of which the first filled[d] hold a
+// cover (a neighbour that does not cross its circle covers none of it).
+struct Covers {
+    std::vector<bool> gone;  // lies inside a neighbour: nothing of it is visible
+    std::vector<std::size_t> first, filled;
+    std::vector<Cover> all;
+
+    void add(std::size_t disc, const Cover& c) { all[first[disc] + filled[disc]++] = c; }
+    std::span<Cover> of(std::size_t disc) { return {all.data() + first[disc], filled[disc]}; }
 };
 
 bool takesPart(const Circle& c)
@@ -163,15 +173,14 @@ InsertionOrder insertionOrder(const std::vector<Disc>& discs)
 }
 
 // The pair of neighbours a and b, a the lower in reading order (so that the pair is worked out
-// in one orientation whatever order the triangulation hands it over in), decided exactly on their numbers, and by the tolerance only
-// on what shows: apart; touching (exactly, or by a half-chord or a gap within the tolerance,
-// which no drawing shows); one inside the other; or crossing, each circle then covered by the
-// other between its two crossings. A crossing whose half-chord is within the tolerance is no
-// cut: both circles stay whole where they touch from outside, and the smaller is gone where
-// it touches the larger from inside; either way the outline is off by no more than the
+// in one orientation whatever order the triangulation hands it over in), decided exactly on their numbers, and by the
+// tolerance only on what shows: apart; touching (exactly, or by a half-chord or a gap within the tolerance, which no
+// drawing shows); one inside the other; or crossing, each circle then covered by the other between its two crossings. A
+// crossing whose half-chord is within the tolerance is no cut: both circles stay whole where they touch from outside,
+// and the smaller is gone where it touches the larger from inside; either way the outline is off by no more than the
 // half-chord.
-void meet(std::vector<Disc>& discs, std::vector<Clip>& clips, std::size_t a, std::size_t b,
-          const OutlineSettings& settings, Outline& outline)
+void meet(const std::vector<Disc>& discs, Covers& covers, std::size_t a, std::size_t b, const OutlineSettings& settings,
+          Outline& outline)
 {
     const Circle& p = discs[a].circle;
     const Circle& q = discs[b].circle;
@@ -190,22 +199,22 @@ void meet(std::vector<Disc>& discs, std::vector<Clip>& clips, std::size_t a, std
     if (l.beyondSign <= 0) {
         if (l.beyondSign == 0 || l.gap <= slack)
             touch(l.beyondSign == 0);
-        clips[smaller].gone = true;
+        covers.gone[smaller] = true;
         return;
     }
     if (l.halfChord <= slack) {
         touch(false);
         // From inside where the chord lies beyond the smaller circle's centre.
         if ((smaller == a ? l.halfOnFirst : l.halfOnSecond) > 90)
-            clips[smaller].gone = true;
+            covers.gone[smaller] = true;
         return;
     }
     const double dx = q.x - p.x, dy = q.y - p.y;
     const double toward = atan2Degrees(dy, dx);
     const double from = foldDegrees(toward - l.halfOnFirst);
-    clips[a].covers.push_back({from, from + 2 * l.halfOnFirst, b});
+    covers.add(a, {from, from + 2 * l.halfOnFirst, b});
     const double back = foldDegrees(toward + 180 - l.halfOnSecond);
-    clips[b].covers.push_back({back, back + 2 * l.halfOnSecond, a});
+    covers.add(b, {back, back + 2 * l.halfOnSecond, a});
 }
 
 // An arc as it is chained: the disc it belongs to, its ends in degrees (from below to), and
@@ -243,21 +252,16 @@ Point pointAt(const Circle& c, double degrees)
     return {c.x + c.r * a.cos, c.y + c.r * a.sin};
 }
 
-// The visible arcs of one disc: the gaps in the union of its covers, in order around the
-// circle from the start of the first cover.
-void visibleArcs(std::size_t disc, Clip& clip, std::vector<VisibleArc>& out)
+// The visible arcs of one disc, each handed to out: the gaps in the union of its covers (sorted
+// by their start), in order around the circle from the start of the first cover.
+template <typename Out> void visibleArcs(std::size_t disc, bool gone, std::span<const Cover> cs, const Out& out)
 {
-    if (clip.gone)
+    if (gone)
         return;
-    if (clip.covers.empty()) {
-        out.push_back({disc, 0, 360, disc, true});
+    if (cs.empty()) {
+        out(VisibleArc{disc, 0, 360, disc, true});
         return;
     }
-    std::vector<Cover>& cs = clip.covers;
-    // Covers that begin together are taken by their neighbour's place in reading order, not by
-    // the order the triangulation's edges came in.
-    std::sort(cs.begin(), cs.end(),
-              [](const Cover& x, const Cover& y) { return x.from != y.from ? x.from < y.from : x.by < y.by; });
     const double first = cs.front().from;
     double reach = first;
     for (const Cover& c : cs)
@@ -267,7 +271,7 @@ void visibleArcs(std::size_t disc, Clip& clip, std::vector<VisibleArc>& out)
     const auto gap = [&](double from, double to, std::size_t endsAt) {
         from = std::max(from, covered);
         if (to > from)
-            out.push_back({disc, from, to, endsAt});
+            out(VisibleArc{disc, from, to, endsAt});
     };
     reach = first;
     for (const Cover& c : cs) {
@@ -560,7 +564,11 @@ void nestLoops(std::vector<Loop>& loops)
     struct ArcAt {
         std::size_t loop = 0, arc = 0;
     };
+    std::size_t arcCount = 0;
+    for (const Loop& loop : loops)
+        arcCount += loop.arcs.size();
     std::vector<ArcAt> arcs;
+    arcs.reserve(arcCount);
     std::vector<Grid::Box> boxes(loops.size());
     Grid::Box all;
     double diameters = 0;
@@ -649,29 +657,39 @@ void nestLoops(std::vector<Loop>& loops)
     }
 }
 
-}  // namespace
-
-Outline outlineOf(std::span<const Circle> circles, const OutlineSettings& settings)
+// The pairs of neighbours in the regular triangulation of the discs, each the lower disc first,
+// numbered by Index (the narrowest type that numbers them all, so that the list costs little
+// beside the triangulation, which is gone once they are out of it); and gone, for each disc,
+// whether it has no vertex: its power cell is empty, so every point of its circle lies inside
+// another disc.
+template <typename Index>
+std::vector<std::array<Index, 2>> neighboursOf(const std::vector<Disc>& discs, std::vector<bool>& gone)
 {
-    Outline outline;
-    std::vector<Disc> discs = discsOf(circles);
-    if (discs.empty())
-        return outline;
-    bringIntoRange(discs);
-
     Triangulation triangulation;
+    const auto weighted = [&](std::size_t k) {
+        const Circle& c = discs[k].circle;
+        return Triangulation::Weighted_point({c.x, c.y}, c.r * c.r);
+    };
     {
-        const auto weighted = [&](std::size_t k) {
-            const Circle& c = discs[k].circle;
-            return Triangulation::Weighted_point({c.x, c.y}, c.r * c.r);
-        };
-        const InsertionOrder order = insertionOrder(discs);
-        std::vector<std::pair<Triangulation::Weighted_point, std::size_t>> points;
-        points.reserve(order.leaders.size());
-        for (const std::size_t k : order.leaders)
-            points.push_back({weighted(k), k});
-        triangulation.insert(points.begin(), points.end());
-        std::vector<std::pair<Triangulation::Weighted_point, std::size_t>>().swap(points);
+        InsertionOrder order = insertionOrder(discs);
+        // The leaders along CGAL's space-filling curve, then one at a time, each from the face of
+        // the one before, as CGAL inserts a range: sorted here, in place, with no copy of the
+        // points beside the growing triangulation.
+        const auto pointOf = [&](std::size_t k) { return Kernel::Point_2(discs[k].circle.x, discs[k].circle.y); };
+        using PointMap
+            = boost::function_property_map<std::remove_const_t<decltype(pointOf)>, std::size_t, Kernel::Point_2>;
+        CGAL::spatial_sort(
+            order.leaders.begin(), order.leaders.end(),
+            CGAL::Spatial_sort_traits_adapter_2<Kernel, PointMap>(PointMap(pointOf), triangulation.geom_traits()));
+        Triangulation::Face_handle after;
+        for (const std::size_t k : order.leaders) {
+            const Triangulation::Vertex_handle v = triangulation.insert(weighted(k), after);
+            if (v != Triangulation::Vertex_handle()) {
+                v->info() = k;
+                after = v->face();
+            }
+        }
+        std::vector<std::size_t>().swap(order.leaders);
         if (!order.followers.empty()) {
             std::vector<Triangulation::Face_handle> near(discs.size());
             for (auto v = triangulation.finite_vertices_begin(); v != triangulation.finite_vertices_end(); ++v)
@@ -691,18 +709,81 @@ Outline outlineOf(std::span<const Circle> circles, const OutlineSettings& settin
             }
         }
     }
-
-    // A disc without a vertex is hidden: its power cell is empty, so every point of its circle
-    // lies inside another disc.
-    std::vector<Clip> clips(discs.size(), Clip{true, {}});
+    gone.assign(discs.size(), true);
     for (auto v = triangulation.finite_vertices_begin(); v != triangulation.finite_vertices_end(); ++v)
-        clips[v->info()].gone = false;
+        gone[v->info()] = false;
+    std::vector<std::array<Index, 2>> pairs;
+    // A planar triangulation of n vertices has fewer than 3 n edges.
+    pairs.reserve(3 * triangulation.number_of_vertices());
     for (auto e = triangulation.finite_edges_begin(); e != triangulation.finite_edges_end(); ++e) {
         const std::size_t a = e->first->vertex(Triangulation::cw(e->second))->info();
         const std::size_t b = e->first->vertex(Triangulation::ccw(e->second))->info();
-        meet(discs, clips, std::min(a, b), std::max(a, b), settings, outline);
+        pairs.push_back({static_cast<Index>(std::min(a, b)), static_cast<Index>(std::max(a, b))});
     }
-    triangulation.clear();
+    return pairs;
+}
+
+// Every disc's covers by its neighbours, and the pairs found to touch (in outline.contacts,
+// unsorted): a slot for each neighbour counted first, then each pair met once. Each disc's
+// covers are then sorted by their start, and covers that begin together by their neighbour's
+// place in reading order, not by the order the triangulation's edges came in.
+template <typename Index>
+Covers coversOf(const std::vector<Disc>& discs, const OutlineSettings& settings, Outline& outline)
+{
+    Covers covers;
+    const std::vector<std::array<Index, 2>> pairs = neighboursOf<Index>(discs, covers.gone);
+    covers.first.assign(discs.size() + 1, 0);
+    for (const auto& [a, b] : pairs) {
+        ++covers.first[a + std::size_t{1}];
+        ++covers.first[b + std::size_t{1}];
+    }
+    std::partial_sum(covers.first.begin(), covers.first.end(), covers.first.begin());
+    covers.filled.assign(discs.size(), 0);
+    covers.all.resize(covers.first.back());
+    for (const auto& [a, b] : pairs)
+        meet(discs, covers, a, b, settings, outline);
+    for (std::size_t k = 0; k < discs.size(); ++k) {
+        if (covers.gone[k])
+            continue;
+        const std::span<Cover> cs = covers.of(k);
+        std::sort(cs.begin(), cs.end(),
+                  [](const Cover& x, const Cover& y) { return x.from != y.from ? x.from < y.from : x.by < y.by; });
+    }
+    return covers;
+}
+
+}  // namespace
+
+Outline outlineOf(std::span<const Circle> circles, const OutlineSettings& settings)
+{
+    Outline outline;
+    std::vector<Disc> discs = discsOf(circles);
+    if (discs.empty())
+        return outline;
+    bringIntoRange(discs);
+
+    std::vector<VisibleArc> pieces;
+    {
+        const Covers covers = discs.size() <= std::numeric_limits<std::uint32_t>::max()
+            ? coversOf<std::uint32_t>(discs, settings, outline)
+            : coversOf<std::size_t>(discs, settings, outline);
+        const auto eachArc = [&](const auto& out) {
+            for (std::size_t k = 0; k < discs.size(); ++k)
+                visibleArcs(k, covers.gone[k], {covers.all.data() + covers.first[k], covers.filled[k]}, out);
+        };
+        std::size_t most = 0;
+        eachArc([&](const VisibleArc&) { ++most; });
+        pieces.reserve(most);
+        eachArc([&](const VisibleArc& p) {
+            const Circle& c = discs[p.disc].circle;
+            const bool tooShort = !p.whole
+                && (p.to - p.from < settings.shortestDegrees
+                    || 2 * c.r * sinCosDegrees(std::min(p.to - p.from, 180.0) / 2).sin
+                        < settings.shortestArc * magnitude(c));
+            if (!tooShort)
+                pieces.push_back(p);
+        });
+    }
     std::sort(outline.contacts.begin(), outline.contacts.end(), [](const TouchingPair& x, const TouchingPair& y) {
         return x.first != y.first ? x.first < y.first : x.second < y.second;
     });
@@ -714,41 +795,47 @@ Outline outlineOf(std::span<const Circle> circles, const OutlineSettings& settin
         highX = std::max(highX, d.circle.x + d.circle.r);
         highY = std::max(highY, d.circle.y + d.circle.r);
     }
-    std::vector<VisibleArc> pieces;
-    for (std::size_t k = 0; k < discs.size(); ++k)
-        visibleArcs(k, clips[k], pieces);
-    std::vector<Clip>().swap(clips);
-    std::erase_if(pieces, [&](const VisibleArc& p) {
-        const Circle& c = discs[p.disc].circle;
-        return !p.whole
-            && (p.to - p.from < settings.shortestDegrees
-                || 2 * c.r * sinCosDegrees(std::min(p.to - p.from, 180.0) / 2).sin
-                    < settings.shortestArc * magnitude(c));
-    });
-
     std::vector<ArcEnds> ends;
     ends.reserve(pieces.size());
     for (const VisibleArc& p : pieces)
         ends.push_back(arcEndsOf(p));
-    const double size = std::max(highX - lowX, highY - lowY);
-    Chainer chainer(pieces, ends, discs, kLoopJoin * size);
     std::vector<std::size_t> next(pieces.size(), Chainer::kNone);
-    for (std::size_t k = 0; k < pieces.size(); ++k)
-        if (!pieces[k].whole)
-            next[k] = chainer.next(k);
-    // The arcs are in reading order of their circles, each circle's in order around it: a loop
-    // begins at its first arc, so that the loops come out by their first circle.
-    std::vector<bool> placed(pieces.size(), false);
-    std::vector<ArcEnds> loopEnds;
+    {
+        const double size = std::max(highX - lowX, highY - lowY);
+        Chainer chainer(pieces, ends, discs, kLoopJoin * size);
+        for (std::size_t k = 0; k < pieces.size(); ++k)
+            if (!pieces[k].whole)
+                next[k] = chainer.next(k);
+    }
+    // What the loops take of each arc beyond its ends: its source and whether it is a whole
+    // circle; the arcs as chained and the discs are no longer needed.
+    std::vector<std::size_t> sourceOf(pieces.size());
+    std::vector<bool> whole(pieces.size());
     for (std::size_t k = 0; k < pieces.size(); ++k) {
+        sourceOf[k] = discs[pieces[k].disc].source;
+        whole[k] = pieces[k].whole;
+    }
+    std::vector<VisibleArc>().swap(pieces);
+    std::vector<Disc>().swap(discs);
+    // The arcs are in reading order of their circles, each circle's in order around it: a loop
+    // begins at its first arc, so that the loops come out by their first circle. Each loop's
+    // arcs are counted before they are placed (an arc follows at most one other, so a walk
+    // from an arc not yet placed meets only arcs not yet placed until it comes back to it).
+    std::vector<bool> placed(sourceOf.size(), false);
+    std::vector<ArcEnds> loopEnds;
+    for (std::size_t k = 0; k < sourceOf.size(); ++k) {
         if (placed[k])
             continue;
+        std::size_t length = 0;
+        for (std::size_t j = k; j != Chainer::kNone && !placed[j] && (j != k || length == 0); j = next[j])
+            ++length;
         Loop loop;
+        loop.arcs.reserve(length);
         loopEnds.clear();
         std::size_t j = k;
         for (; j != Chainer::kNone && !placed[j]; j = next[j]) {
             placed[j] = true;
-            const std::size_t source = discs[pieces[j].disc].source;
+            const std::size_t source = sourceOf[j];
             OutlineArc arc;
             arc.circle = circles[source];
             arc.arc = ends[j].arc;
@@ -756,10 +843,17 @@ Outline outlineOf(std::span<const Circle> circles, const OutlineSettings& settin
             loop.arcs.push_back(arc);
             loopEnds.push_back(ends[j]);
         }
-        loop.closed = j == k || pieces[k].whole;
+        loop.closed = j == k || whole[k];
         placeEndsAndArea(loop, loopEnds);
         outline.loops.push_back(std::move(loop));
     }
+    // What the chaining needed is no longer: the loops are nested in the memory it held.
+    std::vector<bool>().swap(placed);
+    std::vector<ArcEnds>().swap(loopEnds);
+    std::vector<std::size_t>().swap(next);
+    std::vector<ArcEnds>().swap(ends);
+    std::vector<bool>().swap(whole);
+    std::vector<std::size_t>().swap(sourceOf);
     nestLoops(outline.loops);
     return outline;
 }
