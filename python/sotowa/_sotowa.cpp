@@ -1,12 +1,17 @@
 // _sotowa.cpp - the Python module's core over the C library: circles in as an (N, 3) array
-// of doubles, the loops and their arcs out as Python objects, made once per call. Arcs and
-// loops are struct sequences (named tuples made in C): made and read at a fraction of the
-// cost of a class of pybind11's, which matters at a hundred thousand arcs.
+// of doubles, read where they lie, the loops and their arcs out as Python objects, made in
+// one pass once the engine is done (the GIL released while it works). Arcs and loops are
+// struct sequences (named tuples made in C), filled through the CPython API; pybind11 binds
+// the function and holds references. At a hundred thousand arcs the cost is the number of
+// objects made, so an arc's start is the tuple of the previous arc's end (the same doubles),
+// and the arcs of one circle share its centre, radius and index.
 
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 
+#include <cstring>
 #include <stdexcept>
+#include <vector>
 
 #include "capi/sotowa.h"
 
@@ -28,36 +33,131 @@ py::object owned(PyObject* o)
     return py::reinterpret_steal<py::object>(o);
 }
 
-PyObject* pair(double x, double y)
+// A point as a tuple of two floats. Tuples of floats cannot take part in a cycle: untracked
+// at once, they cost the garbage collector nothing, during the call or after it.
+py::object pointObject(double x, double y)
 {
     py::object t = owned(PyTuple_New(2));
     PyTuple_SET_ITEM(t.ptr(), 0, owned(PyFloat_FromDouble(x)).release().ptr());
     PyTuple_SET_ITEM(t.ptr(), 1, owned(PyFloat_FromDouble(y)).release().ptr());
-    return t.release().ptr();
+    PyObject_GC_UnTrack(t.ptr());
+    return t;
 }
 
-PyObject* indexOrNone(long long index)
+py::object indexOrNone(long long index)
 {
-    return index < 0 ? py::none().release().ptr() : PyLong_FromLongLong(index);
+    return index < 0 ? py::none() : owned(PyLong_FromLongLong(index));
 }
 
-py::object arcObject(PyTypeObject* type, const sotowa_arc& a)
+bool samePoint(const sotowa_point& a, const sotowa_point& b)
 {
-    py::object arc = owned(PyStructSequence_New(type));
-    PyObject* o = arc.ptr();
-    PyStructSequence_SetItem(o, 0, pair(a.circle.x, a.circle.y));
-    PyStructSequence_SetItem(o, 1, PyFloat_FromDouble(a.circle.r));
-    PyStructSequence_SetItem(o, 2, PyFloat_FromDouble(a.start_angle));
-    PyStructSequence_SetItem(o, 3, PyFloat_FromDouble(a.end_angle));
-    PyStructSequence_SetItem(o, 4, pair(a.start.x, a.start.y));
-    PyStructSequence_SetItem(o, 5, pair(a.end.x, a.end.y));
-    PyStructSequence_SetItem(o, 6, indexOrNone(a.source));
-    PyStructSequence_SetItem(o, 7, PyBool_FromLong(a.ccw));
-    for (Py_ssize_t k = 0; k < 8; ++k)
-        if (PyStructSequence_GetItem(o, k) == nullptr)
-            throw py::error_already_set();
-    return arc;
+    return std::memcmp(&a, &b, sizeof a) == 0;
 }
+
+// Puts a new reference into a struct sequence's field k, or throws on the error that left
+// none (the sequence, still incomplete, frees what it holds).
+void put(PyObject* sequence, Py_ssize_t k, PyObject* value)
+{
+    if (value == nullptr)
+        throw py::error_already_set();
+    PyStructSequence_SET_ITEM(sequence, k, value);
+}
+
+void put(PyObject* sequence, Py_ssize_t k, const py::object& value)
+{
+    PyStructSequence_SET_ITEM(sequence, k, value.inc_ref().ptr());
+}
+
+// The objects that every arc of one circle shows the same: its centre, radius and index.
+struct CircleObjects {
+    py::object center, radius, source;
+};
+
+// Makes the Python objects of a result's loops and arcs, and keeps each circle's objects
+// while it does.
+class Builder {
+public:
+    Builder(PyTypeObject* arcType, PyTypeObject* loopType, size_t circles)
+        : arcType_(arcType),
+          loopType_(loopType),
+          circles_(circles)
+    {
+    }
+
+    py::list loops(const sotowa_result* result)
+    {
+        const size_t count = sotowa_loop_count(result);
+        auto loops = py::reinterpret_steal<py::list>(owned(PyList_New(static_cast<Py_ssize_t>(count))).release());
+        for (size_t k = 0; k < count; ++k)
+            PyList_SET_ITEM(loops.ptr(), static_cast<Py_ssize_t>(k), loop(result, k).release().ptr());
+        return loops;
+    }
+
+private:
+    py::object loop(const sotowa_result* result, size_t k)
+    {
+        const size_t n = sotowa_loop_arc_count(result, k);
+        py::object arcs = owned(PyList_New(static_cast<Py_ssize_t>(n)));
+        sotowa_arc first{}, previous{};
+        py::object firstStart, previousEnd;
+        for (size_t j = 0; j < n; ++j) {
+            sotowa_arc a;
+            sotowa_loop_arc(result, k, j, &a);
+            py::object start
+                = j > 0 && samePoint(a.start, previous.end) ? previousEnd : pointObject(a.start.x, a.start.y);
+            if (j == 0) {
+                first = a;
+                firstStart = start;
+            }
+            py::object end = j + 1 == n && samePoint(a.end, first.start) ? firstStart : pointObject(a.end.x, a.end.y);
+            PyList_SET_ITEM(arcs.ptr(), static_cast<Py_ssize_t>(j), arcObject(a, start, end).release().ptr());
+            previous = a;
+            previousEnd = std::move(end);
+        }
+        py::object loop = owned(PyStructSequence_New(loopType_));
+        PyObject* o = loop.ptr();
+        put(o, 0, arcs);
+        put(o, 1, PyFloat_FromDouble(sotowa_loop_area(result, k)));
+        put(o, 2, PyBool_FromLong(sotowa_loop_is_hole(result, k)));
+        put(o, 3, indexOrNone(sotowa_loop_parent(result, k)));
+        put(o, 4, PyBool_FromLong(sotowa_loop_closed(result, k)));
+        return loop;
+    }
+
+    py::object arcObject(const sotowa_arc& a, const py::object& start, const py::object& end)
+    {
+        py::object arc = owned(PyStructSequence_New(arcType_));
+        PyObject* o = arc.ptr();
+        const CircleObjects& circle = circleOf(a);
+        put(o, 0, circle.center);
+        put(o, 1, circle.radius);
+        put(o, 2, PyFloat_FromDouble(a.start_angle));
+        put(o, 3, PyFloat_FromDouble(a.end_angle));
+        put(o, 4, start);
+        put(o, 5, end);
+        put(o, 6, circle.source);
+        put(o, 7, PyBool_FromLong(a.ccw));
+        return arc;
+    }
+
+    // The objects of the arc's circle, made on its first arc.
+    const CircleObjects& circleOf(const sotowa_arc& a)
+    {
+        const bool known = a.source >= 0 && static_cast<size_t>(a.source) < circles_.size();
+        CircleObjects& c = known ? circles_[static_cast<size_t>(a.source)] : unknown_;
+        if (!known || !c.center) {
+            c.center = pointObject(a.circle.x, a.circle.y);
+            c.radius = owned(PyFloat_FromDouble(a.circle.r));
+            c.source = indexOrNone(a.source);
+        }
+        return c;
+    }
+
+    PyTypeObject* arcType_;
+    PyTypeObject* loopType_;
+    std::vector<CircleObjects> circles_;
+    CircleObjects unknown_;  // the circle of an arc with no source, made again for each
+};
 
 py::list outline(PyTypeObject* arcType, PyTypeObject* loopType,
                  py::array_t<double, py::array::c_style | py::array::forcecast> circles, double grow)
@@ -69,10 +169,10 @@ py::list outline(PyTypeObject* arcType, PyTypeObject* loopType,
     options.grow = grow;
     Held held;
     int status;
+    const auto count = static_cast<size_t>(circles.shape(0));
     {
         py::gil_scoped_release unlocked;
-        status = sotowa_outline(reinterpret_cast<const sotowa_circle*>(circles.data()),
-                                static_cast<size_t>(circles.shape(0)), &options, &held.result);
+        status = sotowa_outline(reinterpret_cast<const sotowa_circle*>(circles.data()), count, &options, &held.result);
     }
     if (status == SOTOWA_OUT_OF_MEMORY)
         throw std::bad_alloc();
@@ -80,30 +180,8 @@ py::list outline(PyTypeObject* arcType, PyTypeObject* loopType,
         throw py::value_error(sotowa_result_message(held.result));
     if (status != SOTOWA_OK)
         throw std::runtime_error(sotowa_result_message(held.result));
-    const size_t count = sotowa_loop_count(held.result);
-    py::list loops(count);
-    for (size_t k = 0; k < count; ++k) {
-        const size_t n = sotowa_loop_arc_count(held.result, k);
-        py::list arcs(n);
-        for (size_t j = 0; j < n; ++j) {
-            sotowa_arc a;
-            sotowa_loop_arc(held.result, k, j, &a);
-            arcs[j] = arcObject(arcType, a);
-        }
-        py::object loop = owned(PyStructSequence_New(loopType));
-        PyObject* o = loop.ptr();
-        PyStructSequence_SetItem(o, 0, arcs.release().ptr());
-        PyStructSequence_SetItem(o, 1, PyFloat_FromDouble(sotowa_loop_area(held.result, k)));
-        PyStructSequence_SetItem(o, 2, PyBool_FromLong(sotowa_loop_is_hole(held.result, k)));
-        PyStructSequence_SetItem(o, 3, indexOrNone(sotowa_loop_parent(held.result, k)));
-        PyStructSequence_SetItem(o, 4, PyBool_FromLong(sotowa_loop_closed(held.result, k)));
-        if (PyStructSequence_GetItem(o, 1) == nullptr || PyStructSequence_GetItem(o, 3) == nullptr)
-            throw py::error_already_set();
-        loops[k] = std::move(loop);
-    }
-    return loops;
+    return Builder(arcType, loopType, count).loops(held.result);
 }
-
 // A struct sequence type of the fields given, each with its documentation.
 py::object structType(const char* name, const char* doc, PyStructSequence_Field* fields, int count)
 {
