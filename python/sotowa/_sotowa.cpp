@@ -4,9 +4,9 @@
 // named tuples of types made here: subclasses of tuple whose fields are members the
 // interpreter reads as fast as a class's slots (a struct sequence's fields cost four times
 // as much to read), filled through the CPython API; pybind11 binds the function and holds
-// references. At a hundred thousand arcs the cost is the number of objects made, so an arc's
-// start is the tuple of the previous arc's end (the same doubles), and the arcs of one circle
-// share its centre, radius and index.
+// references. At a hundred thousand arcs the cost is the objects made, so an arc's start is
+// the tuple of the previous arc's end (the same doubles). The arcs of one circle do not share
+// its centre and radius: finding them again misses the cache and costs more than making them.
 
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
@@ -85,21 +85,10 @@ void put(PyObject* tuple, Py_ssize_t k, const py::object& value)
     PyTuple_SET_ITEM(tuple, k, value.inc_ref().ptr());
 }
 
-// The objects that every arc of one circle shows the same: its centre, radius and index.
-struct CircleObjects {
-    py::object center, radius, source;
-};
-
-// Makes the Python objects of a result's loops and arcs, and keeps each circle's objects
-// while it does.
+// Makes the Python objects of a result's loops and arcs.
 class Builder {
 public:
-    Builder(PyTypeObject* arcType, PyTypeObject* loopType, size_t circles)
-        : arcType_(arcType),
-          loopType_(loopType),
-          circles_(circles)
-    {
-    }
+    Builder(PyTypeObject* arcType, PyTypeObject* loopType) : arcType_(arcType), loopType_(loopType) {}
 
     py::list loops(const sotowa_result* result)
     {
@@ -147,35 +136,19 @@ private:
     {
         py::object arc = namedTuple(arcType_, 8);
         PyObject* o = arc.ptr();
-        const CircleObjects& circle = circleOf(a);
-        put(o, 0, circle.center);
-        put(o, 1, circle.radius);
+        put(o, 0, pointObject(a.circle.x, a.circle.y));
+        put(o, 1, PyFloat_FromDouble(a.circle.r));
         put(o, 2, PyFloat_FromDouble(a.start_angle));
         put(o, 3, PyFloat_FromDouble(a.end_angle));
         put(o, 4, start);
         put(o, 5, end);
-        put(o, 6, circle.source);
+        put(o, 6, indexOrNone(a.source));
         put(o, 7, PyBool_FromLong(a.ccw));
         return arc;
     }
 
-    // The objects of the arc's circle, made on its first arc.
-    const CircleObjects& circleOf(const sotowa_arc& a)
-    {
-        const bool known = a.source >= 0 && static_cast<size_t>(a.source) < circles_.size();
-        CircleObjects& c = known ? circles_[static_cast<size_t>(a.source)] : unknown_;
-        if (!known || !c.center) {
-            c.center = pointObject(a.circle.x, a.circle.y);
-            c.radius = owned(PyFloat_FromDouble(a.circle.r));
-            c.source = indexOrNone(a.source);
-        }
-        return c;
-    }
-
     PyTypeObject* arcType_;
     PyTypeObject* loopType_;
-    std::vector<CircleObjects> circles_;
-    CircleObjects unknown_;  // the circle of an arc with no source, made again for each
 };
 
 py::list outline(PyTypeObject* arcType, PyTypeObject* loopType,
@@ -199,7 +172,7 @@ py::list outline(PyTypeObject* arcType, PyTypeObject* loopType,
         throw py::value_error(sotowa_result_message(held.result));
     if (status != SOTOWA_OK)
         throw std::runtime_error(sotowa_result_message(held.result));
-    return Builder(arcType, loopType, count).loops(held.result);
+    return Builder(arcType, loopType).loops(held.result);
 }
 // A field of a named tuple.
 struct Field {
