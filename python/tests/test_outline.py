@@ -1,9 +1,11 @@
 """The Python module against Shapely's union of finely buffered points, the C example, and
 the README."""
 
+import copy
 import doctest
 import math
 import os
+import pickle
 import re
 import subprocess
 from pathlib import Path
@@ -88,6 +90,26 @@ def test_arcs_join_exactly_and_tell_their_circle():
             for point, angle in ((arc.start, arc.start_angle), (arc.end, arc.end_angle)):
                 t = math.radians(angle)
                 assert math.dist(point, (x + r * math.cos(t), y + r * math.sin(t))) < 1e-9 * (1 + abs(x) + abs(y))
+
+
+def test_arcs_and_loops_are_named_tuples_that_copy_and_pickle():
+    result = sotowa.outline(CASES["ring with an island"])
+    loop = result.loops[0]
+    arc = loop.arcs[0]
+    assert isinstance(arc, tuple) and isinstance(loop, tuple)
+    assert tuple(arc) == (arc.center, arc.radius, arc.start_angle, arc.end_angle, arc.start, arc.end, arc.source, arc.ccw)
+    assert tuple(loop) == (loop.arcs, loop.area, loop.is_hole, loop.parent, loop.closed)
+    assert repr(arc).startswith(f"sotowa.Arc(center={arc.center!r}, radius={arc.radius!r}, ")
+    for value in (arc, loop, result.loops):
+        again = pickle.loads(pickle.dumps(value))
+        assert again == value and type(again) is type(value)
+    assert copy.copy(arc) == arc and type(copy.deepcopy(loop)) is sotowa.Loop
+    # A named tuple has exactly its fields: one of another length would read past its end.
+    for items in [(), tuple(arc)[:7], tuple(arc) + (0,)]:
+        with pytest.raises(TypeError, match="takes a sequence of 8 items"):
+            sotowa.Arc(items)
+    with pytest.raises(AttributeError):
+        arc.radius = 1.0
 
 
 def test_takes_an_array_or_an_iterable_and_leaves_radii_of_zero_out():
