@@ -62,10 +62,25 @@ inline int crossSign(const Difference& ax, const Difference& ay, const Differenc
     return signOf(total.data(), n);
 }
 
+// The orientation by the exact expansions, where the filter below could not decide; false
+// where the numbers lie beyond the exact range. Out of line, as the rest of the power test
+// below: the filters answer nearly every call, and inlined with this work each would set up
+// its frame (six registers and hundreds of bytes of stack) for nothing.
+[[gnu::noinline]] inline bool orientationExactly(double px, double py, double qx, double qy, double rx, double ry,
+                                                 CGAL::Orientation& result)
+{
+    if (!(inExactRange(px) && inExactRange(py) && inExactRange(qx) && inExactRange(qy) && inExactRange(rx)
+          && inExactRange(ry)))
+        return false;
+    const int s = crossSign(differenceOf(qx, px), differenceOf(qy, py), differenceOf(rx, px), differenceOf(ry, py));
+    result = s > 0 ? CGAL::LEFT_TURN : s < 0 ? CGAL::RIGHT_TURN : CGAL::COLLINEAR;
+    return true;
+}
+
 // The orientation of p, q, r as CGAL has it; false where the numbers lie beyond the exact range
 // and the filter could not decide.
-inline bool orientationDecided(double px, double py, double qx, double qy, double rx, double ry,
-                               CGAL::Orientation& result)
+[[gnu::always_inline]] inline bool orientationDecided(double px, double py, double qx, double qy, double rx, double ry,
+                                                      CGAL::Orientation& result)
 {
     const double left = (qx - px) * (ry - py), right = (qy - py) * (rx - px);
     const double det = left - right;
@@ -78,12 +93,7 @@ inline bool orientationDecided(double px, double py, double qx, double qy, doubl
         result = CGAL::RIGHT_TURN;
         return true;
     }
-    if (!(inExactRange(px) && inExactRange(py) && inExactRange(qx) && inExactRange(qy) && inExactRange(rx)
-          && inExactRange(ry)))
-        return false;
-    const int s = crossSign(differenceOf(qx, px), differenceOf(qy, py), differenceOf(rx, px), differenceOf(ry, py));
-    result = s > 0 ? CGAL::LEFT_TURN : s < 0 ? CGAL::RIGHT_TURN : CGAL::COLLINEAR;
-    return true;
+    return orientationExactly(px, py, qx, qy, rx, ry, result);
 }
 
 // One row of the power test, translated so that the tested point t lies at the origin:
@@ -162,34 +172,14 @@ inline int liftedDeterminantSign(const LiftedRow& p, const LiftedRow& q, const L
     return signOf(total.data(), totalSize);
 }
 
-// CGAL's power test of t against the power circle of p, q and r (counter-clockwise):
-// ON_POSITIVE_SIDE where t lies inside it, as power_side_of_oriented_power_circleC2 has it;
-// false where the numbers lie beyond the exact range and the filter could not decide.
-inline bool powerSideDecided(double px, double py, double pw, double qx, double qy, double qw, double rx, double ry,
-                             double rw, double tx, double ty, double tw, CGAL::Oriented_side& result)
+// The power test in intervals, then by the exact expansions, where the filter in doubles
+// below could not decide (out of line, as orientationExactly is).
+[[gnu::noinline]] inline bool powerSideExactly(double px, double py, double pw, double qx, double qy, double qw,
+                                               double rx, double ry, double rw, double tx, double ty, double tw,
+                                               CGAL::Oriented_side& result)
 {
-    const double ax = px - tx, ay = py - ty, bx = qx - tx, by = qy - ty, cx = rx - tx, cy = ry - ty;
-    const double az = ax * ax + ay * ay - pw + tw, bz = bx * bx + by * by - qw + tw, cz = cx * cx + cy * cy - rw + tw;
-    const double la = ax * ax + ay * ay + std::fabs(pw) + std::fabs(tw),
-                 lb = bx * bx + by * by + std::fabs(qw) + std::fabs(tw),
-                 lc = cx * cx + cy * cy + std::fabs(rw) + std::fabs(tw);
-    const double det = ax * (by * cz - cy * bz) - ay * (bx * cz - cx * bz) + az * (bx * cy - cx * by);
-    const double permanent = std::fabs(ax) * (std::fabs(by) * lc + std::fabs(cy) * lb)
-        + std::fabs(ay) * (std::fabs(bx) * lc + std::fabs(cx) * lb)
-        + la * (std::fabs(bx) * std::fabs(cy) + std::fabs(cx) * std::fabs(by));
-    // Each entry is within 6 units of rounding of its part of the permanent, the products and
-    // sums add a few more: 32 units bound them all.
-    const double bound = 32 * std::numeric_limits<double>::epsilon() * permanent;
-    if (det > bound) {
-        result = CGAL::ON_POSITIVE_SIDE;
-        return true;
-    }
-    if (-det > bound) {
-        result = CGAL::ON_NEGATIVE_SIDE;
-        return true;
-    }
     {
-        // Then in intervals, as CGAL's own filter: where every step is exact (integers, say,
+        // First in intervals, as CGAL's own filter: where every step is exact (integers, say,
         // however degenerate) they are points and decide a 0 too, which no bound can.
         using Interval = CGAL::Interval_nt<false>;
         const CGAL::Protect_FPU_rounding<true> upward;
@@ -218,6 +208,36 @@ inline bool powerSideDecided(double px, double py, double pw, double qx, double 
                                         liftedRow(rx, ry, rw, tx, ty, tw));
     result = s > 0 ? CGAL::ON_POSITIVE_SIDE : s < 0 ? CGAL::ON_NEGATIVE_SIDE : CGAL::ON_ORIENTED_BOUNDARY;
     return true;
+}
+
+// CGAL's power test of t against the power circle of p, q and r (counter-clockwise):
+// ON_POSITIVE_SIDE where t lies inside it, as power_side_of_oriented_power_circleC2 has it;
+// false where the numbers lie beyond the exact range and the filter could not decide.
+[[gnu::always_inline]] inline bool powerSideDecided(double px, double py, double pw, double qx, double qy, double qw,
+                                                    double rx, double ry, double rw, double tx, double ty, double tw,
+                                                    CGAL::Oriented_side& result)
+{
+    const double ax = px - tx, ay = py - ty, bx = qx - tx, by = qy - ty, cx = rx - tx, cy = ry - ty;
+    const double az = ax * ax + ay * ay - pw + tw, bz = bx * bx + by * by - qw + tw, cz = cx * cx + cy * cy - rw + tw;
+    const double la = ax * ax + ay * ay + std::fabs(pw) + std::fabs(tw),
+                 lb = bx * bx + by * by + std::fabs(qw) + std::fabs(tw),
+                 lc = cx * cx + cy * cy + std::fabs(rw) + std::fabs(tw);
+    const double det = ax * (by * cz - cy * bz) - ay * (bx * cz - cx * bz) + az * (bx * cy - cx * by);
+    const double permanent = std::fabs(ax) * (std::fabs(by) * lc + std::fabs(cy) * lb)
+        + std::fabs(ay) * (std::fabs(bx) * lc + std::fabs(cx) * lb)
+        + la * (std::fabs(bx) * std::fabs(cy) + std::fabs(cx) * std::fabs(by));
+    // Each entry is within 6 units of rounding of its part of the permanent, the products and
+    // sums add a few more: 32 units bound them all.
+    const double bound = 32 * std::numeric_limits<double>::epsilon() * permanent;
+    if (det > bound) {
+        result = CGAL::ON_POSITIVE_SIDE;
+        return true;
+    }
+    if (-det > bound) {
+        result = CGAL::ON_NEGATIVE_SIDE;
+        return true;
+    }
+    return powerSideExactly(px, py, pw, qx, qy, qw, rx, ry, rw, tx, ty, tw, result);
 }
 
 // The test of t against p and q on one line: the 2x2 determinant of the x (or, where p and q
@@ -257,6 +277,10 @@ struct PowerTraits : CGAL::Exact_predicates_inexact_constructions_kernel {
             CGAL::Orientation o;
             if (power::orientationDecided(p.x(), p.y(), q.x(), q.y(), r.x(), r.y(), o))
                 return o;
+            return byCgal(p, q, r);
+        }
+        [[gnu::noinline]] static CGAL::Orientation byCgal(const Point_2& p, const Point_2& q, const Point_2& r)
+        {
             return Base::Orientation_2()(p, q, r);
         }
     };
@@ -274,6 +298,11 @@ struct PowerTraits : CGAL::Exact_predicates_inexact_constructions_kernel {
             if (power::powerSideDecided(p.x(), p.y(), p.weight(), q.x(), q.y(), q.weight(), r.x(), r.y(), r.weight(),
                                         t.x(), t.y(), t.weight(), side))
                 return side;
+            return byCgal(p, q, r, t);
+        }
+        [[gnu::noinline]] static CGAL::Oriented_side byCgal(const Weighted_point_2& p, const Weighted_point_2& q,
+                                                            const Weighted_point_2& r, const Weighted_point_2& t)
+        {
             return Base::Power_side_of_oriented_power_circle_2()(p, q, r, t);
         }
         CGAL::Oriented_side operator()(const Weighted_point_2& p, const Weighted_point_2& q,

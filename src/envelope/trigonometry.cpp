@@ -1,10 +1,16 @@
 // trigonometry.cpp - sine, cosine, tangent and arc tangent in double-double arithmetic: a
 // value is an unevaluated sum hi + lo with |lo| at most half a unit in the last place of hi.
-// The constants are the nearest doubles to the exact values and to their remainders.
+// The constants are the nearest doubles to the exact values and to their remainders. Quick
+// evaluations from tables answer where their error bound shows the rounding sure, the long
+// series the rest.
 
 #include "envelope/trigonometry.h"
 
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <utility>
 
@@ -17,7 +23,7 @@ struct Double2 {
 };
 
 // The sum and its rounding error, exactly (Knuth).
-[[gnu::always_inline]] inline Double2 twoSum(double a, double b)
+[[gnu::always_inline]] constexpr Double2 twoSum(double a, double b)
 {
     const double s = a + b;
     const double bPart = s - a;
@@ -25,7 +31,7 @@ struct Double2 {
 }
 
 // The same where |a| >= |b| (Dekker).
-[[gnu::always_inline]] inline Double2 quickTwoSum(double a, double b)
+[[gnu::always_inline]] constexpr Double2 quickTwoSum(double a, double b)
 {
     const double s = a + b;
     return {s, b - (s - a)};
@@ -33,7 +39,7 @@ struct Double2 {
 
 // The product and its rounding error, exactly, by splitting each factor into halves of 26
 // bits (Dekker): no fused multiply-add, which not every build has.
-[[gnu::always_inline]] inline Double2 twoProduct(double a, double b)
+[[gnu::always_inline]] constexpr Double2 twoProduct(double a, double b)
 {
     constexpr double kSplitter = 134217729.0;  // 2^27 + 1
     const double ta = kSplitter * a, tb = kSplitter * b;
@@ -43,7 +49,7 @@ struct Double2 {
     return {p, ((aHigh * bHigh - p) + aHigh * bLow + aLow * bHigh) + aLow * bLow};
 }
 
-[[gnu::always_inline]] inline Double2 operator+(Double2 a, Double2 b)
+[[gnu::always_inline]] constexpr Double2 operator+(Double2 a, Double2 b)
 {
     Double2 s = twoSum(a.hi, b.hi);
     const Double2 t = twoSum(a.lo, b.lo);
@@ -53,23 +59,23 @@ struct Double2 {
     return quickTwoSum(s.hi, s.lo);
 }
 
-[[gnu::always_inline]] inline Double2 operator-(Double2 a)
+[[gnu::always_inline]] constexpr Double2 operator-(Double2 a)
 {
     return {-a.hi, -a.lo};
 }
-[[gnu::always_inline]] inline Double2 operator-(Double2 a, Double2 b)
+[[gnu::always_inline]] constexpr Double2 operator-(Double2 a, Double2 b)
 {
     return a + -b;
 }
 
-[[gnu::always_inline]] inline Double2 operator*(Double2 a, Double2 b)
+[[gnu::always_inline]] constexpr Double2 operator*(Double2 a, Double2 b)
 {
     Double2 p = twoProduct(a.hi, b.hi);
     p.lo += a.hi * b.lo + a.lo * b.hi;
     return quickTwoSum(p.hi, p.lo);
 }
 
-[[gnu::always_inline]] inline Double2 operator*(Double2 a, double b)
+[[gnu::always_inline]] constexpr Double2 operator*(Double2 a, double b)
 {
     Double2 p = twoProduct(a.hi, b);
     p.lo += a.lo * b;
@@ -77,7 +83,7 @@ struct Double2 {
 }
 
 // Three steps of long division, each quotient digit's remainder exact.
-Double2 operator/(Double2 a, Double2 b)
+constexpr Double2 operator/(Double2 a, Double2 b)
 {
     const double q1 = a.hi / b.hi;
     Double2 r = a - b * q1;
@@ -183,7 +189,7 @@ struct SinCos2 {
     Double2 sin, cos;
 };
 
-SinCos2 sinCosSeries(Double2 x)
+constexpr SinCos2 sinCosSeries(Double2 x)
 {
     const Double2 z = x * x;
     double sinTail = 0, cosTail = 0;
@@ -202,9 +208,9 @@ SinCos2 sinCosSeries(Double2 x)
 }
 
 // The pair turned by a quarter turn `quarters` times.
-SinCos2 turned(SinCos2 v, long quarters)
+constexpr SinCos2 turned(SinCos2 v, long quarters)
 {
-    switch (((quarters % 4) + 4) % 4) {
+    switch (static_cast<unsigned long>(quarters) & 3) {  // the remainder of 4, of negatives too
     case 1:
         return {v.cos, -v.sin};
     case 2:
@@ -216,36 +222,67 @@ SinCos2 turned(SinCos2 v, long quarters)
     }
 }
 
-// d = 90q + r exactly: d lies within a turn after the remainder of 360, and r = d - 90q within
-// a factor of two of 90q (Sterbenz), so the subtraction is exact.
+// degrees = 360 n + 90 quarters + rest exactly, |rest| <= 45: the remainder of 360 (none to
+// take below a turn), then rest = d - 90 quarters within a factor of two of 90 quarters
+// (Sterbenz), so the subtraction is exact. quarters is d / 90 rounded halfway away from
+// zero, as lround has it: the truncation's remainder is exact below 4.
+struct ReducedDegrees {
+    long quarters;
+    double rest;
+};
+ReducedDegrees reducedDegrees(double degrees)
+{
+    const double d = std::fabs(degrees) < 360 ? degrees : std::fmod(degrees, 360.0);
+    const double v = d / 90;
+    const auto whole = static_cast<long>(v);
+    const double fraction = v - static_cast<double>(whole);
+    const long q = whole + (fraction >= 0.5 ? 1 : fraction <= -0.5 ? -1 : 0);
+    return {q, d - 90.0 * static_cast<double>(q)};
+}
+
+constexpr SinCos2 kNotANumber{{std::numeric_limits<double>::quiet_NaN(), 0},
+                              {std::numeric_limits<double>::quiet_NaN(), 0}};
+
 SinCos2 sinCosOfDegrees(double degrees)
 {
     if (!std::isfinite(degrees))
-        return {{std::numeric_limits<double>::quiet_NaN(), 0}, {std::numeric_limits<double>::quiet_NaN(), 0}};
-    const double d = std::fmod(degrees, 360.0);
-    const long q = std::lround(d / 90);
-    const double r = d - 90.0 * static_cast<double>(q);
-    if (r == 0)
-        return turned({{0, 0}, {1, 0}}, q);
-    return turned(sinCosSeries(kRadiansPerDegree * r), q);
+        return kNotANumber;
+    const ReducedDegrees d = reducedDegrees(degrees);
+    if (d.rest == 0)
+        return turned({{0, 0}, {1, 0}}, d.quarters);
+    return turned(sinCosSeries(kRadiansPerDegree * d.rest), d.quarters);
 }
 
 // x = q pi/2 + r with pi/2 to three doubles, good for the few turns the search reaches;
 // beyond a billion, where no angle of the engine lies, the answer is not a number.
-SinCos2 sinCosOfRadians(double x)
+struct ReducedRadians {
+    long quarters;
+    Double2 rest;
+};
+ReducedRadians reducedRadians(double x)
 {
-    if (!std::isfinite(x) || std::fabs(x) > 1e9)
-        return {{std::numeric_limits<double>::quiet_NaN(), 0}, {std::numeric_limits<double>::quiet_NaN(), 0}};
     const double q = std::nearbyint(x / kHalfPi2.hi);
     const Double2 high = twoProduct(q, kHalfPi2.hi), low = twoProduct(q, kHalfPi2.lo);
-    const Double2 r = ((twoSum(x, -high.hi) - Double2{high.lo, 0}) - low) - Double2{q * kHalfPiThird, 0};
-    return turned(sinCosSeries(r), static_cast<long>(q));
+    return {static_cast<long>(q), ((twoSum(x, -high.hi) - Double2{high.lo, 0}) - low) - Double2{q * kHalfPiThird, 0}};
+}
+
+bool radiansInReach(double x)
+{
+    return std::fabs(x) <= 1e9;  // false for NaN too
+}
+
+SinCos2 sinCosOfRadians(double x)
+{
+    if (!radiansInReach(x))
+        return kNotANumber;
+    const ReducedRadians r = reducedRadians(x);
+    return turned(sinCosSeries(r.rest), r.quarters);
 }
 
 // atan(y / x) for 0 <= y <= x: atan(k/32) + atan(u), u = (y - x k/32) / (x + y k/32), |u| <= 1/64,
 // whose series beyond its fifth term lies below 1e-18 of it. k/32 has six bits, so its
 // products with x and y are exact as double-doubles, and one division is left.
-Double2 arcTangent(double y, double x)
+constexpr Double2 arcTangent(double y, double x)
 {
     const int k = static_cast<int>(y / x * 32 + 0.5);
     const double c = k / 32.0;
@@ -287,28 +324,329 @@ Double2 angleOf(double y, double x)
     return std::signbit(y) ? -a : a;
 }
 
-}  // namespace
+// The quick evaluations. Each gives hi + lo within a bound of the exact value, a few times
+// 2^-64 of it, from a table and short polynomials in doubles. Where every number within the
+// bound of hi + lo rounds to hi, hi is the correctly rounded value, and the same double as the
+// series give: the exact value then lies at least three quarters of the bound (the error being
+// at most a quarter of it) from any halfway point, far beyond the series' 1e-30. Elsewhere, a
+// few calls in a thousand, the series decide; so do the arguments whose parts could fall into
+// the subnormals.
 
-SinCos sinCosDegrees(double degrees)
+// Whether every number within relativeBound · |v.hi| of v.hi + v.lo rounds to v.hi, for v as
+// quickTwoSum leaves it (v.hi the rounded sum). The half unit on the side of v.lo is a power
+// of two, so the test in doubles errs only towards no.
+bool roundsSurely(Double2 v, double relativeBound)
 {
-    const SinCos2 v = sinCosOfDegrees(degrees);
+    const double a = std::fabs(v.hi);
+    if (!(a >= 0x1p-900 && a <= std::numeric_limits<double>::max()))
+        return false;
+    const auto bits = std::bit_cast<std::uint64_t>(a);
+    constexpr std::uint64_t kExponent = 0x7ff0000000000000, kFraction = 0x000fffffffffffff;
+    double halfUnit = std::bit_cast<double>((bits & kExponent) - (std::uint64_t{53} << 52));
+    // Below a power of two, towards zero, the doubles lie twice as close.
+    if ((bits & kFraction) == 0 && !(v.lo != 0 && std::signbit(v.lo) == std::signbit(v.hi)))
+        halfUnit *= 0.5;
+    return std::fabs(v.lo) + relativeBound * a < halfUnit;
+}
+
+// What the quick evaluations are held to, relative to the value. The sine and cosine: at most
+// about 2^-65.3 (mostly the rounding of sin a · (cos x - 1) below); the arc tangent: 2^-64.2
+// (mostly that of atan(u) - u); the tangent: the two errors of its sine and cosine. Each bound
+// leaves a factor of four or more above the analysis; a tighter one would only save a few of
+// the calls that fall back.
+constexpr double kSinCosBound = 0x1p-63;
+constexpr double kArcTangentBound = 0x1p-62;
+constexpr double kTangentBound = 0x1p-62;
+
+// sin a, cos a at the nodes a of a table, and each times the table's unit (in radians) of
+// the offsets from them, so that cos a · x = cos a · unit · t needs one exact product.
+struct SinCosNode {
+    Double2 sin, cos, sinTimesUnit, cosTimesUnit;
+};
+
+// Nodes every half degree to 45 (the reduced degrees), offsets in degrees.
+constexpr std::array<SinCosNode, 91> kSinCosOfHalfDegrees = [] {
+    std::array<SinCosNode, 91> nodes{};
+    for (std::size_t k = 0; k < nodes.size(); ++k) {
+        const SinCos2 v = sinCosSeries(kRadiansPerDegree * (static_cast<double>(k) / 2));
+        nodes[k] = {v.sin, v.cos, v.sin * kRadiansPerDegree, v.cos * kRadiansPerDegree};
+    }
+    return nodes;
+}();
+
+// Nodes every 1/128 to a little past pi/4 (the reduced radians), offsets in radians.
+constexpr std::array<SinCosNode, 102> kSinCosOf128ths = [] {
+    std::array<SinCosNode, 102> nodes{};
+    for (std::size_t k = 0; k < nodes.size(); ++k) {
+        const SinCos2 v = sinCosSeries({static_cast<double>(k) / 128, 0});
+        nodes[k] = {v.sin, v.cos, v.sin, v.cos};
+    }
+    return nodes;
+}();
+
+// sin and cos of a + x from the node at a, for 0 <= a, |x| <= 1/229 (a quarter degree or 1/256),
+// where x = unit · (tHigh + tLow) and xApprox is x to a few units of rounding:
+//   sin(a + x) = sin a + cos a · x + cos a · (sin x - x) + sin a · (cos x - 1)
+//   cos(a + x) = cos a - sin a · x - sin a · (sin x - x) + cos a · (cos x - 1).
+// The first two terms are summed exactly, the rest (below 1e-5 of the value) in doubles. The
+// first term is the larger unless a is 0, when sin a is 0 and the sum is exact anyway.
+[[gnu::always_inline]] inline SinCos2 sinCosNear(const SinCosNode& node, double tHigh, double tLow, double xApprox)
+{
+    const double z = xApprox * xApprox;
+    // The series of sin x - x and cos x - 1: the next terms lie below 2^-75 of the value.
+    const double sinRest = xApprox * z * (-1.0 / 6 + z * (1.0 / 120 - z * (1.0 / 5040)));
+    const double cosRest = z * (-0.5 + z * (1.0 / 24 - z * (1.0 / 720)));
+    const Double2 cosX = twoProduct(node.cosTimesUnit.hi, tHigh), sinX = twoProduct(node.sinTimesUnit.hi, tHigh);
+    const Double2 s = quickTwoSum(node.sin.hi, cosX.hi), c = quickTwoSum(node.cos.hi, -sinX.hi);
+    const double sinLow = (node.sin.hi * cosRest + node.cos.hi * sinRest)
+        + (s.lo + node.sin.lo + cosX.lo + node.cosTimesUnit.lo * tHigh + node.cosTimesUnit.hi * tLow);
+    const double cosLow = (node.cos.hi * cosRest - node.sin.hi * sinRest)
+        + (c.lo + node.cos.lo - sinX.lo - node.sinTimesUnit.lo * tHigh - node.sinTimesUnit.hi * tLow);
+    return {quickTwoSum(s.hi, sinLow), quickTwoSum(c.hi, cosLow)};
+}
+
+// The integer nearest to 0 <= v < 2^51, exactly (halfway to the even one): v + 2^52 rounds
+// to an integer. Adding a half and truncating would round up from an ulp below a half, where
+// the offset from the node would no longer be exact.
+[[gnu::always_inline]] inline double nearestInteger(double v)
+{
+    return (v + 0x1p52) - 0x1p52;
+}
+
+[[gnu::always_inline]] inline SinCos2 withSineNegated(SinCos2 v, bool negated)
+{
+    return negated ? SinCos2{-v.sin, v.cos} : v;
+}
+
+// The quick sine and cosine of rest degrees, 2^-900 <= |rest| <= 45 (rest exact), from the
+// node nearest to |rest|; the offset from it is exact, a multiple of the last place of |rest|
+// no larger than |rest|.
+SinCos2 sinCosOfRestDegreesQuickly(double rest)
+{
+    const double a = std::fabs(rest);
+    const double k = nearestInteger(2 * a);
+    const double t = a - k / 2;
+    return withSineNegated(
+        sinCosNear(kSinCosOfHalfDegrees[static_cast<std::size_t>(k)], t, 0, t * kRadiansPerDegree.hi), rest < 0);
+}
+
+// The same for rest radians, |rest.hi| <= pi/4 and a little more, as the reduction leaves it.
+SinCos2 sinCosOfRestRadiansQuickly(Double2 rest)
+{
+    const bool negative = rest.hi < 0;
+    const Double2 a = negative ? -rest : rest;
+    const double k = nearestInteger(128 * a.hi);
+    const double t = a.hi - k / 128;
+    return withSineNegated(sinCosNear(kSinCosOf128ths[static_cast<std::size_t>(k)], t, a.lo, t + a.lo), negative);
+}
+
+bool quickInReach(double rest)
+{
+    return std::fabs(rest) >= 0x1p-900;
+}
+
+// The quick sine and cosine of the whole argument, turned back by its quarters; false where
+// the series answer: NaN and the infinities, the exact values of the quarter turns, the
+// rests within reach of the subnormals, the radians beyond reach.
+bool sinCosOfDegreesQuickly(double degrees, SinCos2& v)
+{
+    if (!std::isfinite(degrees))
+        return false;
+    const ReducedDegrees d = reducedDegrees(degrees);
+    if (!quickInReach(d.rest))
+        return false;
+    v = turned(sinCosOfRestDegreesQuickly(d.rest), d.quarters);
+    return true;
+}
+
+bool sinCosOfRadiansQuickly(double x, SinCos2& v)
+{
+    if (!radiansInReach(x))
+        return false;
+    const ReducedRadians r = reducedRadians(x);
+    if (!quickInReach(r.rest.hi))
+        return false;
+    v = turned(sinCosOfRestRadiansQuickly(r.rest), r.quarters);
+    return true;
+}
+
+// atan(k / 64) for k = 0..64, for the quick arc tangent.
+constexpr std::array<Double2, 65> kArcTangentOf64ths = [] {
+    std::array<Double2, 65> values{};
+    for (std::size_t k = 0; k < values.size(); ++k)
+        values[k] = arcTangent(static_cast<double>(k), 64);
+    return values;
+}();
+
+// v split into halves of 26 and 27 bits, whose products with a number of 7 bits are exact
+// (Veltkamp).
+[[gnu::always_inline]] inline Double2 halves(double v)
+{
+    const double t = 134217729.0 * v;  // 2^27 + 1
+    const double high = t - (t - v);
+    return {high, v - high};
+}
+
+// atan(across / along) quickly, 2^-250 <= across <= along <= 2^250: atan(c) + atan(u) with
+// c = k/64 and u = (across - c along) / (along + c across), |u| <= 1/128; the numerator and
+// the denominator to double-doubles from the exact products of c with the halves, their
+// quotient refined once, and atan(u) - u by its series to u^9 (the next term below 2^-70 of u).
+Double2 arcTangentQuickly(double across, double along)
+{
+    const auto k = static_cast<std::size_t>(across / along * 64 + 0.5);
+    const double c = static_cast<double>(k) / 64;
+    const Double2 alongHalves = halves(along), acrossHalves = halves(across);
+    const Double2 n = twoSum(across, -(c * alongHalves.hi)), d = twoSum(along, c * acrossHalves.hi);
+    const Double2 numerator = twoSum(n.hi, n.lo - c * alongHalves.lo);
+    const Double2 denominator = quickTwoSum(d.hi, d.lo + c * acrossHalves.lo);
+    const double inverse = 1 / denominator.hi;
+    const double u = numerator.hi * inverse;
+    const Double2 p = twoProduct(u, denominator.hi);
+    const double uLow = (((numerator.hi - p.hi) - p.lo) + numerator.lo - u * denominator.lo) * inverse;
+    const double w = u * u;
+    const double rest = u * w * (-1.0 / 3 + w * (1.0 / 5 + w * (-1.0 / 7 + w * (1.0 / 9))));
+    const Double2 node = kArcTangentOf64ths[k];
+    const Double2 s = quickTwoSum(node.hi, u);
+    return quickTwoSum(s.hi, rest + (s.lo + node.lo + uLow));
+}
+
+// a - b for |a| > |b|, a and b as quickTwoSum leaves them.
+[[gnu::always_inline]] inline Double2 lessBy(Double2 a, Double2 b)
+{
+    const Double2 s = quickTwoSum(a.hi, -b.hi);
+    return quickTwoSum(s.hi, s.lo + (a.lo - b.lo));
+}
+
+// The angle of (x, y) quickly, in radians, as angleOf turns it; false where the numbers lie
+// outside the quick one's reach (infinities, NaN, both zero, beyond 2^250 or below 2^-250
+// but 0). A zero y with a positive x gives the zero of y's sign.
+bool angleQuickly(double y, double x, Double2& angle)
+{
+    double across = std::fabs(y), along = std::fabs(x);
+    const bool steep = across > along;
+    if (steep)
+        std::swap(across, along);
+    Double2 a{0, 0};
+    if (across >= 0x1p-250 && along <= 0x1p250)
+        a = arcTangentQuickly(across, along);
+    else if (!(across == 0 && along > 0 && along <= std::numeric_limits<double>::max()))
+        return false;
+    if (steep)
+        a = lessBy(kHalfPi2, a);
+    if (std::signbit(x))
+        a = lessBy(kPi2, a);
+    angle = std::signbit(y) ? -a : a;
+    return true;
+}
+
+[[gnu::always_inline]] inline Double2 inDegrees(Double2 radians)
+{
+    Double2 p = twoProduct(radians.hi, kDegreesPerRadian.hi);
+    p.lo += radians.hi * kDegreesPerRadian.lo + radians.lo * kDegreesPerRadian.hi;
+    return quickTwoSum(p.hi, p.lo);
+}
+
+// The quotient of a and b (each as quickTwoSum leaves it) to about 2^-104 beyond their own
+// errors: one quotient in doubles, its remainder exact (Sterbenz) and divided once more.
+Double2 quotientQuickly(Double2 a, Double2 b)
+{
+    const double q = a.hi / b.hi;
+    const Double2 p = twoProduct(q, b.hi);
+    return quickTwoSum(q, (((a.hi - p.hi) - p.lo) + a.lo - q * b.lo) / b.hi);
+}
+
+SinCos sinCosRounded(SinCos2 v)
+{
     // Plus zero: the exact zeros of the quarter turns come out as +0 whichever way they turned.
     return {v.sin.hi + 0.0, v.cos.hi + 0.0};
 }
 
-double tanDegrees(double degrees)
+double tangentRounded(SinCos2 v)
 {
-    const SinCos2 v = sinCosOfDegrees(degrees);
     if (v.cos.hi == 0)
         return std::copysign(HUGE_VAL, v.sin.hi);
     return (v.sin / v.cos).hi;
 }
 
+double inDegreesRounded(Double2 radians)
+{
+    // A zero keeps its sign, which the product's error term would lose.
+    return radians.hi == 0 ? radians.hi : (radians * kDegreesPerRadian).hi;
+}
+
+}  // namespace
+
+SinCos sinCosDegrees(double degrees)
+{
+    SinCos2 v;
+    if (sinCosOfDegreesQuickly(degrees, v) && roundsSurely(v.sin, kSinCosBound) && roundsSurely(v.cos, kSinCosBound))
+        return sinCosRounded(v);
+    return bySeries::sinCosDegrees(degrees);
+}
+
+double tanDegrees(double degrees)
+{
+    SinCos2 v;
+    if (sinCosOfDegreesQuickly(degrees, v)) {
+        const Double2 t = quotientQuickly(v.sin, v.cos);
+        if (roundsSurely(t, kTangentBound))
+            return t.hi;
+    }
+    return bySeries::tanDegrees(degrees);
+}
+
 double atan2Degrees(double y, double x)
 {
-    const Double2 a = angleOf(y, x);
-    // A zero keeps its sign, which the product's error term would lose.
-    return a.hi == 0 ? a.hi : (a * kDegreesPerRadian).hi;
+    Double2 a;
+    if (angleQuickly(y, x, a)) {
+        if (a.hi == 0)
+            return a.hi;
+        const Double2 degrees = inDegrees(a);
+        if (roundsSurely(degrees, kArcTangentBound))
+            return degrees.hi;
+    }
+    return bySeries::atan2Degrees(y, x);
+}
+
+double sinRadians(double x)
+{
+    SinCos2 v;
+    if (sinCosOfRadiansQuickly(x, v) && roundsSurely(v.sin, kSinCosBound))
+        return v.sin.hi;
+    return bySeries::sinRadians(x);
+}
+
+double cosRadians(double x)
+{
+    SinCos2 v;
+    if (sinCosOfRadiansQuickly(x, v) && roundsSurely(v.cos, kSinCosBound))
+        return v.cos.hi;
+    return bySeries::cosRadians(x);
+}
+
+double atan2Radians(double y, double x)
+{
+    Double2 a;
+    if (angleQuickly(y, x, a) && (a.hi == 0 || roundsSurely(a, kArcTangentBound)))
+        return a.hi;
+    return bySeries::atan2Radians(y, x);
+}
+
+namespace bySeries {
+
+SinCos sinCosDegrees(double degrees)
+{
+    return sinCosRounded(sinCosOfDegrees(degrees));
+}
+
+double tanDegrees(double degrees)
+{
+    return tangentRounded(sinCosOfDegrees(degrees));
+}
+
+double atan2Degrees(double y, double x)
+{
+    return inDegreesRounded(angleOf(y, x));
 }
 
 double sinRadians(double x)
@@ -323,5 +661,7 @@ double atan2Radians(double y, double x)
 {
     return angleOf(y, x).hi;
 }
+
+}  // namespace bySeries
 
 }  // namespace envelope

@@ -8,6 +8,9 @@
 // itself from a halfway point between two doubles, which no test has met, and the value is not
 // below 1e-290, where the parts' low halves would lose their places. The engine is
 // built without contraction into fused multiply-adds, which would change the roundings.
+// Most calls are answered more quickly, from tables of the same series and short polynomials
+// in doubles with an error bound: only where the bound shows that the rounding is sure, and
+// then with the very double of the series.
 //
 // The degree forms reduce their argument exactly (a remainder of 360, then of 90), so that
 // sinCosDegrees(180) is (0, -1) and atan2Degrees(1, 1) is 45, exactly.
@@ -30,5 +33,17 @@ double atan2Degrees(double y, double x);
 double sinRadians(double x);
 double cosRadians(double x);
 double atan2Radians(double y, double x);
+
+// The same by the double-double series alone, which the functions above fall back on where
+// their quick evaluation cannot be sure of the rounding; the tests hold the two to the same
+// doubles.
+namespace bySeries {
+SinCos sinCosDegrees(double degrees);
+double tanDegrees(double degrees);
+double atan2Degrees(double y, double x);
+double sinRadians(double x);
+double cosRadians(double x);
+double atan2Radians(double y, double x);
+}  // namespace bySeries
 
 }  // namespace envelope
