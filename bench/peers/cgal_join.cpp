@@ -11,10 +11,8 @@
 
 #include <cstdio>
 #include <exception>
-#include <fstream>
 #include <iterator>
 #include <list>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -51,16 +49,13 @@ int main(int argc, char** argv)
         std::fputs("usage: cgal-join FILE\n", stderr);
         return 2;
     }
-    std::ifstream in(argv[1], std::ios::binary);
-    std::ostringstream bytes;
-    if (in)
-        bytes << in.rdbuf();  // an empty file leaves bytes failed, and is read all the same
-    if (!in || in.bad()) {
+    std::string bytes;
+    if (!exact::readWholeFile(argv[1], bytes)) {
         std::fprintf(stderr, "cgal-join: cannot read %s\n", argv[1]);
         return 2;
     }
     try {
-        const std::vector<exact::Circle> circles = exact::readCircles(bytes.str());
+        const std::vector<exact::Circle> circles = exact::readCircles(bytes);
         const Traits traits;
         std::vector<Polygon> discs;
         for (const exact::Circle& c : circles)

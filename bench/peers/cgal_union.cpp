@@ -5,8 +5,6 @@
 
 #include <cstdio>
 #include <exception>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "exact_union.h"
@@ -18,16 +16,13 @@ int main(int argc, char** argv)
         std::fputs("usage: cgal-union FILE\n", stderr);
         return 2;
     }
-    std::ifstream in(argv[1], std::ios::binary);
-    std::ostringstream bytes;
-    if (in)
-        bytes << in.rdbuf();  // an empty file leaves bytes failed, and is read all the same
-    if (!in || in.bad()) {
+    std::string bytes;
+    if (!exact::readWholeFile(argv[1], bytes)) {
         std::fprintf(stderr, "cgal-union: cannot read %s\n", argv[1]);
         return 2;
     }
     try {
-        const std::vector<exact::Circle> circles = exact::readCircles(bytes.str());
+        const std::vector<exact::Circle> circles = exact::readCircles(bytes);
         const exact::UnionBoundary u = exact::unionBoundary(circles);
         if (std::printf("%zu circles, %zu boundary arcs\n", circles.size(), u.arcs.size()) < 0
             || std::fflush(stdout) != 0) {

@@ -8,27 +8,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
-#include <fstream>
-#include <iostream>
-#include <sstream>
 #include <string>
 
 #include "envelope_check.h"
-
-namespace {
-
-bool readWhole(const char* path, std::string& bytes)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    std::ostringstream s;
-    s << in.rdbuf();
-    bytes = s.str();
-    return !in.bad();
-}
-
-}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -45,7 +27,7 @@ int main(int argc, char** argv)
     }
     std::string input, result;
     for (int k = 1; k <= 2; ++k) {
-        if (!readWhole(argv[k], k == 1 ? input : result)) {
+        if (!exact::readWholeFile(argv[k], k == 1 ? input : result)) {
             std::fprintf(stderr, "envelope-check: cannot read %s\n", argv[k]);
             return 2;
         }

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "exchange/record.h"
@@ -175,6 +177,17 @@ FilterResult readResult(std::string_view resultFile)
         }
     }
     return result;
+}
+
+bool readWholeFile(const char* path, std::string& bytes)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    std::ostringstream s;
+    s << in.rdbuf();  // an empty file leaves s failed, and is read all the same
+    bytes = s.str();
+    return !in.bad();
 }
 
 }  // namespace exact

@@ -42,4 +42,8 @@ struct FilterResult {
 
 FilterResult readResult(std::string_view resultFile);
 
+// The bytes of a file, for the programs that check or time a run on one; false where it
+// cannot be opened or read to its end.
+bool readWholeFile(const char* path, std::string& bytes);
+
 }  // namespace exact
