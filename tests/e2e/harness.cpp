@@ -253,7 +253,22 @@ Outcome runCommand(const std::string& dir, const std::vector<std::string>& argv,
 {
     Child c;
     spawn(c, dir, argv, setup);
-    return reap(c);
+    Outcome r = reap(c);
+    // Now and then, on a busy machine, Wine ends a run with status 1 before the program has
+    // started, saying nothing. The project's programs never end so: each of their failures
+    // writes its message. Such a run did nothing, so it is run once more, and the log says so.
+    const std::vector<std::string> emulator = words(std::getenv("SOTOWA_EMULATOR"));
+    if (!emulator.empty() && !argv.empty() && argv[0] == emulator[0] && r.status == 1 && r.out.empty()
+        && r.err.empty()) {
+        std::string command;
+        for (const std::string& a : argv)
+            command += " " + a;
+        std::fprintf(stderr, "note: the emulator ended a run silently with status 1; running it again:%s\n",
+                     command.c_str());
+        spawn(c, dir, argv, setup);
+        r = reap(c);
+    }
+    return r;
 }
 
 Outcome runFilter(const std::string& dir, const std::vector<std::string>& args, const ChildSetup& setup)

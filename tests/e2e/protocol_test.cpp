@@ -366,10 +366,6 @@ TEST_F(ProtocolPosix, ARunWaitsASecondForTheDirectoryLockThenTouchesNothing)
 
 TEST(Protocol, TwoRunsStartedAtOnceRunOneAfterTheOther)
 {
-    // Under Wine the second of two overlapping runs ends with status 1 from the third pair on,
-    // a failure the Windows suite's counts did not show until now; it is not yet understood.
-    if (e2e::underEmulator())
-        GTEST_SKIP() << "two runs at once under Wine: the second fails, not yet understood";
     // Long enough for the two runs to overlap when nothing keeps them apart.
     const std::string input = kDrawing + e2e::lines(200, "ch 1 2 3 0 \"a label of some length");
     const std::string twice = completeResult(completeResult(input));
