@@ -5,7 +5,10 @@
 # area (from its arc edges as ezdxf reads them, each run in its own direction); with
 # --attributes, each line ends with the entity's colour, true colour, linetype, lineweight,
 # linetype scale, thickness and transparency as ezdxf reads them ("-" where it has none),
-# and the layers of the LAYER table follow. Status 77 without ezdxf.
+# and the layers of the LAYER table follow. With --union INPUT, a last line gives the union of
+# the discs of INPUT's circles as Shapely makes it at 1024 segments a quarter circle: "union"
+# and its outlines, its holes and its area ("union -" without Shapely). Status 77 without
+# ezdxf.
 import math
 import sys
 
@@ -57,7 +60,8 @@ def hatch_path(path):
 
 
 ATTRIBUTES = ("color", "true_color", "linetype", "lineweight", "ltscale", "thickness", "transparency")
-attributes = sys.argv[1] == "--attributes"
+attributes = "--attributes" in sys.argv
+union_of = sys.argv[sys.argv.index("--union") + 1] if "--union" in sys.argv else None
 doc = ezdxf.readfile(sys.argv[-1])
 auditor = doc.audit()
 print("errors", len(auditor.errors))
@@ -97,3 +101,15 @@ for e in doc.modelspace():
           "%.9g" % signed_area(points, e.is_closed) + attributes_of(e))
 if attributes:
     print("layers", " ".join(sorted(layer.dxf.name for layer in doc.layers)))
+if union_of:
+    try:
+        from shapely.geometry import Point
+        from shapely.ops import unary_union
+    except ImportError:
+        print("union -")
+        sys.exit(0)
+    discs = [Point(c.dxf.center.x, c.dxf.center.y).buffer(c.dxf.radius, 1024)
+             for c in ezdxf.readfile(union_of).modelspace().query("CIRCLE")]
+    union = unary_union(discs)
+    parts = list(union.geoms) if union.geom_type == "MultiPolygon" else [union]
+    print("union", len(parts), sum(len(p.interiors) for p in parts), "%.12g" % union.area)

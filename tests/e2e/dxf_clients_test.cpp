@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <sstream>
 
 #include "dxf/entities.h"
@@ -422,6 +423,66 @@ TEST(DrawnByLibreCad, TheFillOverTheDiscsAndTheHoleLeftOpen)
         // Open: the hole, near its edge, and outside between two circles.
         for (const auto& [x, y] : {std::pair{0.0, 0.0}, {6.0, 0.0}, {-3.0, 5.0}, {27.0, 15.6}})
             EXPECT_FALSE(inkAt(x, y)) << version << " " << option << ": ink at (" << x << ", " << y << ")";
+    }
+}
+
+// The fills against the union of the discs as Shapely makes it: a fill for each of its
+// outlines, an island for each of its holes, every path closed, and the signed areas of the
+// paths summing to its area. A ring with a disc in its hole (a fill within the hole), and
+// random sets with holes.
+TEST(ReadByEzdxf, FillsAsTheUnionOfTheDiscsHasItsPartsHolesAndArea)
+{
+    std::vector<e2e::DxfCircle> ringAndIsland = {{0, 0, 3}};
+    for (int k = 0; k < 8; ++k)
+        ringAndIsland.push_back({15 * std::cos(k * M_PI / 4), 15 * std::sin(k * M_PI / 4), 6.5});
+    std::vector<std::vector<e2e::DxfCircle>> drawings = {ringAndIsland};
+    for (const unsigned seed : {7u, 8u}) {
+        std::mt19937_64 random(seed);
+        const auto uniform = [&](double from, double to) { return from + (to - from) * (random() >> 11) * 0x1p-53; };
+        std::vector<e2e::DxfCircle> circles;
+        for (int k = 0; k < 150; ++k)
+            circles.push_back({uniform(0, 100), uniform(0, 100), uniform(3, 8)});
+        drawings.push_back(circles);
+    }
+    for (std::size_t d = 0; d < drawings.size(); ++d) {
+        e2e::TempDir dir;
+        makeOutput(dir, e2e::circlesDxf(drawings[d], "AC1015"), {"--fill"});
+        const e2e::Outcome read = e2e::runCommand(
+            dir.path(), {"/usr/bin/python3", SOTOWA_DXF_CLIENT_CHECK, "--union", "in.dxf", "out.dxf"});
+        if (read.status == kSkipped || read.status == 127)
+            GTEST_SKIP() << "ezdxf cannot be run: " << read.err;
+        ASSERT_EQ(read.status, 0) << read.err;
+        std::size_t fills = 0, islands = 0, open = 0, outlines = 0, holes = 0;
+        double area = 0, unionArea = 0;
+        std::istringstream lines(read.out);
+        for (std::string line; std::getline(lines, line);) {
+            std::istringstream words(line);
+            std::string kind;
+            words >> kind;
+            if (kind == "union") {
+                std::string parts;
+                words >> parts;
+                if (parts == "-")
+                    GTEST_SKIP() << "no Shapely (Debian: python3-shapely)";
+                outlines = std::stoul(parts);
+                words >> holes >> unionArea;
+            }
+            if (kind != "HATCH")
+                continue;
+            ++fills;
+            std::string layer, fill, path;
+            words >> layer >> fill;
+            for (bool first = true; words >> path; first = false) {
+                // flags:edges:clockwise edges:closed:area
+                islands += first ? 0 : 1;
+                open += path.find(":closed:") == std::string::npos;
+                area += std::stod(path.substr(path.rfind(':') + 1));
+            }
+        }
+        EXPECT_EQ(fills, outlines) << "drawing " << d << ":\n" << read.out;
+        EXPECT_EQ(islands, holes) << "drawing " << d;
+        EXPECT_EQ(open, 0u) << "drawing " << d;
+        EXPECT_NEAR(area, unionArea, 2e-6 * unionArea) << "drawing " << d;
     }
 }
 
