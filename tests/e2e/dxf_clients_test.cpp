@@ -490,9 +490,13 @@ TEST(ReadByEzdxf, FillsAsTheUnionOfTheDiscsHasItsPartsHolesAndArea)
 // of radius R about (0, c) and (0, -c), c = sqrt((r + R)^2 - d^2), as a cutter of radius R
 // leaves them: the outline runs counter-clockwise, the roundings clockwise about their
 // centres, each meeting a circle where the line of their centres crosses it. Made by hand,
-// as an answer with concave arcs in an outline would be.
+// as an answer with concave arcs in an outline would be. Upright, it is turned a quarter
+// counter-clockwise, so that the rounding on the left runs through the angle 0.
 struct RoundedPair {
     double d = 10, r = 12, R = 4;
+    bool upright = false;
+    // A point of the pair, lying or upright.
+    envelope::Point place(double x, double y) const { return upright ? envelope::Point{-y, x} : envelope::Point{x, y}; }
     double c() const { return std::sqrt((r + R) * (r + R) - d * d); }
     // The angle at a circle's centre between the x axis and the centre of a rounding.
     double alpha() const { return std::atan2(c(), d); }
@@ -514,6 +518,15 @@ struct RoundedPair {
                      {{-d, 0, r}, {a, 360 - a}, leftTop, leftBottom, true, 0},
                      {{0, -c(), R}, {a, 180 - a}, leftBottom, rightBottom, false, std::nullopt}};
         loop.area = area();
+        for (envelope::OutlineArc& arc : loop.arcs) {
+            const envelope::Point centre = place(arc.circle.x, arc.circle.y);
+            arc.circle.x = centre.x;
+            arc.circle.y = centre.y;
+            arc.start = place(arc.start.x, arc.start.y);
+            arc.end = place(arc.end.x, arc.end.y);
+            if (upright)
+                arc.arc = envelope::toNormalForm(arc.arc.start + 90, arc.arc.end + 90);
+        }
         return loop;
     }
 };
@@ -544,46 +557,55 @@ void writeRoundedPair(const std::string& path, const RoundedPair& pair)
 // ezdxf reads the two clockwise edges as such, the path closed, enclosing the pair's area.
 TEST(ReadByEzdxf, AFillWithClockwiseEdgesInItsOutline)
 {
-    e2e::TempDir dir;
-    const RoundedPair pair;
-    writeRoundedPair(dir.file("pair.dxf"), pair);
-    const e2e::Outcome read = e2e::runCommand(dir.path(), {"/usr/bin/python3", SOTOWA_DXF_CLIENT_CHECK, "pair.dxf"});
-    if (read.status == kSkipped || read.status == 127)
-        GTEST_SKIP() << "ezdxf cannot be run: " << read.err;
-    ASSERT_EQ(read.status, 0) << read.err;
-    const std::string expected = "errors 0\nHATCH 0 solid 17:4:2:closed:";
-    ASSERT_EQ(read.out.substr(0, expected.size()), expected) << read.out;
-    EXPECT_NEAR(std::stod(read.out.substr(expected.size())), pair.area(), 1e-9 * pair.area()) << read.out;
+    for (const bool upright : {false, true}) {
+        e2e::TempDir dir;
+        const RoundedPair pair{.upright = upright};
+        writeRoundedPair(dir.file("pair.dxf"), pair);
+        const e2e::Outcome read
+            = e2e::runCommand(dir.path(), {"/usr/bin/python3", SOTOWA_DXF_CLIENT_CHECK, "pair.dxf"});
+        if (read.status == kSkipped || read.status == 127)
+            GTEST_SKIP() << "ezdxf cannot be run: " << read.err;
+        ASSERT_EQ(read.status, 0) << read.err;
+        const std::string expected = "errors 0\nHATCH 0 solid 17:4:2:closed:";
+        ASSERT_EQ(read.out.substr(0, expected.size()), expected) << upright << "\n" << read.out;
+        EXPECT_NEAR(std::stod(read.out.substr(expected.size())), pair.area(), 1e-9 * pair.area()) << read.out;
+    }
 }
 
 // LibreCAD fills the rounded corners up to their arcs and no further: the arcs are drawn
 // clockwise, not as the rest of their circles.
 TEST(DrawnByLibreCad, AFillWithClockwiseEdgesUpToTheirArcs)
 {
-    e2e::TempDir dir;
-    const RoundedPair pair;
-    writeRoundedPair(dir.file("pair.dxf"), pair);
-    Picture p;
-    const std::string error = drawByLibreCad(dir, "pair.dxf", p);
-    if (error == "skip")
-        GTEST_SKIP() << "no librecad or pdftoppm (Debian: librecad, poppler-utils)";
-    ASSERT_EQ(error, "");
-    ASSERT_GT(p.x1, p.x0) << "nothing is drawn";
-    // The drawing spans x -(d + r)..(d + r), y -r..r.
-    const double halfWidth = pair.d + pair.r;
-    const double scale = (p.x1 - p.x0) / (2 * halfWidth);
-    EXPECT_NEAR((p.y1 - p.y0) / scale, 2 * pair.r, 1) << "the drawing is not in its proportions";
-    const auto inkAt = [&](double x, double y) {
-        return p.inkNear(static_cast<int>(std::lround(p.x0 + (x + halfWidth) * scale)),
-                         static_cast<int>(std::lround(p.y0 + (pair.r - y) * scale)), 0);
-    };
-    // The sharp corner the discs alone would leave, and the rounding's lowest point.
-    const double corner = std::sqrt(pair.r * pair.r - pair.d * pair.d), rounding = pair.c() - pair.R;
-    EXPECT_TRUE(inkAt(0, 0)) << "the middle is not filled";
-    for (const double side : {1.0, -1.0}) {
-        EXPECT_TRUE(inkAt(0, side * (corner + rounding) / 2)) << side << ": the rounded corner is not filled";
-        EXPECT_FALSE(inkAt(0, side * (rounding + 1.5))) << side << ": a fill beyond the rounding";
-        EXPECT_FALSE(inkAt(0, side * pair.c())) << side << ": a fill about the rounding's centre";
+    for (const bool upright : {false, true}) {
+        e2e::TempDir dir;
+        const RoundedPair pair{.upright = upright};
+        writeRoundedPair(dir.file("pair.dxf"), pair);
+        Picture p;
+        const std::string error = drawByLibreCad(dir, "pair.dxf", p);
+        if (error == "skip")
+            GTEST_SKIP() << "no librecad or pdftoppm (Debian: librecad, poppler-utils)";
+        ASSERT_EQ(error, "");
+        ASSERT_GT(p.x1, p.x0) << "nothing is drawn";
+        // Lying, the drawing spans x -(d + r)..(d + r), y -r..r; upright the other way round.
+        const envelope::Point half = pair.place(pair.d + pair.r, pair.r);
+        const double halfWidth = std::abs(half.x), halfHeight = std::abs(half.y);
+        const double scale = (p.x1 - p.x0) / (2 * halfWidth);
+        EXPECT_NEAR((p.y1 - p.y0) / scale, 2 * halfHeight, 1) << upright << ": the drawing is not in its proportions";
+        // Ink at a point of the pair, lying.
+        const auto inkAt = [&](double x, double y) {
+            const envelope::Point at = pair.place(x, y);
+            return p.inkNear(static_cast<int>(std::lround(p.x0 + (at.x + halfWidth) * scale)),
+                             static_cast<int>(std::lround(p.y0 + (halfHeight - at.y) * scale)), 0);
+        };
+        // The sharp corner the discs alone would leave, and the rounding's nearest point.
+        const double corner = std::sqrt(pair.r * pair.r - pair.d * pair.d), rounding = pair.c() - pair.R;
+        EXPECT_TRUE(inkAt(0, 0)) << upright << ": the middle is not filled";
+        for (const double side : {1.0, -1.0}) {
+            const std::string id = (upright ? "upright, " : "lying, ") + std::to_string(side);
+            EXPECT_TRUE(inkAt(0, side * (corner + rounding) / 2)) << id << ": the rounded corner is not filled";
+            EXPECT_FALSE(inkAt(0, side * (rounding + 1.5))) << id << ": a fill beyond the rounding";
+            EXPECT_FALSE(inkAt(0, side * pair.c())) << id << ": a fill about the rounding's centre";
+        }
     }
 }
 
