@@ -219,7 +219,7 @@ void EntityWriter::hatch(std::span<const envelope::Loop* const> paths)
             arcEdge(a);
         group(97, "0");
     }
-    group(75, "0");  // odd parity: the regions nested in a hole are filled again
+    group(75, "0");  // odd parity: a point within a hole lies outside the fill
     group(76, "1");  // a predefined pattern
     group(98, "0");  // no seed points
 }
