@@ -119,24 +119,29 @@ std::vector<std::string> plateCircles(std::vector<std::string> behind, const cha
     return all;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, ReadByEzdxf,
-    testing::Values(ReadCase{"plate-r12.dxf", {}, plateArcs()}, ReadCase{"plate-r2000.dxf", {}, plateArcs()},
-                    ReadCase{"plate-r2000-crlf.dxf", {}, plateArcs()}, ReadCase{"plate-r2018.dxf", {}, plateArcs()},
-                    ReadCase{"plate-r2018.dxf", {"--polylines"}, kPlateLoops},
-                    ReadCase{"plate-r12.dxf", {"--polylines"}, asR12(kPlateLoops)},
-                    ReadCase{"plate-r2000.dxf",
-                             {"--polylines", "--layer", "PADS", "--to-layer", "CUT"},
-                             plateCircles({"LWPOLYLINE CUT closed 2 50.2654825"}, nullptr)},
-                    ReadCase{
-                        "plate-r2000.dxf",
-                        {"--polylines", "--keep", "--grow", "1"},
-                        plateCircles({"LWPOLYLINE HOLES closed 6 -181.838882", "LWPOLYLINE HOLES closed 9 3121.22601",
-                                      "LWPOLYLINE PADS closed 2 78.5398163"},
-                                     "CIRCLE PADS")},
-                    ReadCase{"plate-r2018.dxf", {"--fill"}, withFills(plateArcs())},
-                    ReadCase{"plate-r2000.dxf", {"--polylines", "--fill"}, withFills(kPlateLoops)}),
-    [](const testing::TestParamInfo<ReadCase>& info) { return std::to_string(info.index); });
+INSTANTIATE_TEST_SUITE_P(Files, ReadByEzdxf,
+                         testing::Values(ReadCase{"plate-r12.dxf", {}, plateArcs()},
+                                         ReadCase{"plate-r2000.dxf", {}, plateArcs()},
+                                         ReadCase{"plate-r2000-crlf.dxf", {}, plateArcs()},
+                                         ReadCase{"plate-r2018.dxf", {}, plateArcs()},
+                                         ReadCase{"plate-r2018.dxf", {"--polylines"}, kPlateLoops},
+                                         ReadCase{"plate-r12.dxf", {"--polylines"}, asR12(kPlateLoops)},
+                                         ReadCase{"plate-r2000.dxf",
+                                                  {"--polylines", "--layer", "PADS", "--to-layer", "CUT"},
+                                                  plateCircles({"LWPOLYLINE CUT closed 2 50.2654825"}, nullptr)},
+                                         ReadCase{"plate-r2000.dxf",
+                                                  {"--polylines", "--keep", "--grow", "1"},
+                                                  plateCircles({"LWPOLYLINE HOLES closed 6 -181.838882",
+                                                                "LWPOLYLINE HOLES closed 9 3121.22601",
+                                                                "LWPOLYLINE PADS closed 2 78.5398163"},
+                                                               "CIRCLE PADS")}),
+                         [](const testing::TestParamInfo<ReadCase>& info) { return std::to_string(info.index); });
+
+INSTANTIATE_TEST_SUITE_P(Fills, ReadByEzdxf,
+                         testing::Values(ReadCase{"plate-r2018.dxf", {"--fill"}, withFills(plateArcs())},
+                                         ReadCase{
+                                             "plate-r2000.dxf", {"--polylines", "--fill"}, withFills(kPlateLoops)}),
+                         [](const testing::TestParamInfo<ReadCase>& info) { return std::to_string(info.index); });
 
 struct AttributesCase {
     const char* fixture;
@@ -193,42 +198,47 @@ const std::string kLayers = "layers 0 CUT Defpoints MARK";
 
 INSTANTIATE_TEST_SUITE_P(
     Files, AttributesReadByEzdxf,
+    testing::Values(AttributesCase{"attributes-r2018.dxf",
+                                   {},
+                                   concat({kKeptHead,
+                                           times(4, "ARC CUT 1 16744448 DASHED 50 2 3 33554508"),
+                                           {"CIRCLE MARK 5 - - - - - -", kLayers}})},
+                    AttributesCase{"attributes-r2018.dxf",
+                                   {"--polylines"},
+                                   concat({kKeptHead,
+                                           {"LWPOLYLINE CUT closed 6 774.309651 1 16744448 DASHED 50 2 3 33554508",
+                                            "LWPOLYLINE MARK closed 2 78.5398163 5 - - - - - -", kLayers}})},
+                    AttributesCase{"attributes-r2000.dxf",
+                                   {"--to-layer", "cut"},
+                                   concat({kKeptHead,
+                                           times(4, "ARC CUT 1 - DASHED 50 2 3 -"),
+                                           {"CIRCLE CUT 5 - - - - - -", kLayers}})},
+                    AttributesCase{"attributes-r2000.dxf",
+                                   {"--to-layer", "NEW"},
+                                   concat({kKeptHead,
+                                           times(4, "ARC NEW 1 - DASHED 50 2 3 -"),
+                                           {"CIRCLE NEW 5 - - - - - -", kLayers + " NEW"}})},
+                    AttributesCase{"attributes-r12.dxf",
+                                   {"--polylines", "--to-layer", "NEW"},
+                                   concat({kKeptHead,
+                                           {"POLYLINE NEW closed 6 774.309651 1 - DASHED - - 3 -",
+                                            "POLYLINE NEW closed 2 78.5398163 5 - - - - - -", kLayers + " NEW"}})},
+                    // Before R14 a polyline is a POLYLINE with its vertices, from R14 on an LWPOLYLINE.
+                    AttributesCase{"circles-r13.dxf",
+                                   {"--polylines"},
+                                   {"errors 0", "POLYLINE CUT closed 4 582.987355 1 - DASHED - 2 3 -",
+                                    "POLYLINE CUT closed 2 78.5398163 - - - - - - -", "layers 0 CUT Defpoints"}},
+                    AttributesCase{"circles-r14.dxf",
+                                   {"--polylines"},
+                                   {"errors 0", "LWPOLYLINE CUT closed 4 582.987355 1 - DASHED - 2 3 -",
+                                    "LWPOLYLINE CUT closed 2 78.5398163 - - - - - - -", "layers 0 CUT Defpoints"}}),
+    [](const testing::TestParamInfo<AttributesCase>& info) { return std::to_string(info.index); });
+
+// A fill carries what its outline's entities do, but thickness, which a HATCH has not; R13
+// has HATCH too.
+INSTANTIATE_TEST_SUITE_P(
+    Fills, AttributesReadByEzdxf,
     testing::Values(
-        AttributesCase{"attributes-r2018.dxf",
-                       {},
-                       concat({kKeptHead,
-                               times(4, "ARC CUT 1 16744448 DASHED 50 2 3 33554508"),
-                               {"CIRCLE MARK 5 - - - - - -", kLayers}})},
-        AttributesCase{"attributes-r2018.dxf",
-                       {"--polylines"},
-                       concat({kKeptHead,
-                               {"LWPOLYLINE CUT closed 6 774.309651 1 16744448 DASHED 50 2 3 33554508",
-                                "LWPOLYLINE MARK closed 2 78.5398163 5 - - - - - -", kLayers}})},
-        AttributesCase{
-            "attributes-r2000.dxf",
-            {"--to-layer", "cut"},
-            concat({kKeptHead, times(4, "ARC CUT 1 - DASHED 50 2 3 -"), {"CIRCLE CUT 5 - - - - - -", kLayers}})},
-        AttributesCase{"attributes-r2000.dxf",
-                       {"--to-layer", "NEW"},
-                       concat({kKeptHead,
-                               times(4, "ARC NEW 1 - DASHED 50 2 3 -"),
-                               {"CIRCLE NEW 5 - - - - - -", kLayers + " NEW"}})},
-        AttributesCase{"attributes-r12.dxf",
-                       {"--polylines", "--to-layer", "NEW"},
-                       concat({kKeptHead,
-                               {"POLYLINE NEW closed 6 774.309651 1 - DASHED - - 3 -",
-                                "POLYLINE NEW closed 2 78.5398163 5 - - - - - -", kLayers + " NEW"}})},
-        // Before R14 a polyline is a POLYLINE with its vertices, from R14 on an LWPOLYLINE.
-        AttributesCase{"circles-r13.dxf",
-                       {"--polylines"},
-                       {"errors 0", "POLYLINE CUT closed 4 582.987355 1 - DASHED - 2 3 -",
-                        "POLYLINE CUT closed 2 78.5398163 - - - - - - -", "layers 0 CUT Defpoints"}},
-        AttributesCase{"circles-r14.dxf",
-                       {"--polylines"},
-                       {"errors 0", "LWPOLYLINE CUT closed 4 582.987355 1 - DASHED - 2 3 -",
-                        "LWPOLYLINE CUT closed 2 78.5398163 - - - - - - -", "layers 0 CUT Defpoints"}},
-        // A fill carries what its outline's entities do, but thickness, which a
-        // HATCH has not; R13 has HATCH too.
         AttributesCase{"attributes-r2018.dxf",
                        {"--fill", "--polylines"},
                        concat({kKeptHead,

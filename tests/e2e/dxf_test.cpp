@@ -188,16 +188,21 @@ TEST_P(Keeps, EveryOtherByteAndAddsTheEnvelopeAtTheEndOfTheEntities)
 
 INSTANTIATE_TEST_SUITE_P(
     Drawings, Keeps,
+    testing::Values(KeepCase{"plate-r12.dxf", {}, {"HOLES", "PADS"}, nullptr, false},
+                    KeepCase{"plate-r2000.dxf", {}, {"HOLES", "PADS"}, nullptr, true},
+                    KeepCase{"plate-r2000-crlf.dxf", {}, {"HOLES", "PADS"}, nullptr, true},
+                    KeepCase{"plate-r2018.dxf", {}, {"HOLES", "PADS"}, nullptr, true},
+                    KeepCase{
+                        "plate-r2018.dxf", {"--layer", "pads", "--to-layer", "OUTLINE"}, {"PADS"}, "OUTLINE", true},
+                    KeepCase{"plate-r2000.dxf", {"--keep", "--grow=1.5"}, {"HOLES", "PADS"}, nullptr, true},
+                    KeepCase{"plate-r12.dxf", {"--layer=HOLES", "--grow", "0"}, {"HOLES"}, "HOLES", false}),
+    [](const testing::TestParamInfo<KeepCase>& info) { return std::to_string(info.index); });
+
+INSTANTIATE_TEST_SUITE_P(
+    Fills, Keeps,
     testing::Values(
-        KeepCase{"plate-r12.dxf", {}, {"HOLES", "PADS"}, nullptr, false},
-        KeepCase{"plate-r2000.dxf", {}, {"HOLES", "PADS"}, nullptr, true},
-        KeepCase{"plate-r2000-crlf.dxf", {}, {"HOLES", "PADS"}, nullptr, true},
-        KeepCase{"plate-r2018.dxf", {}, {"HOLES", "PADS"}, nullptr, true},
-        KeepCase{"plate-r2018.dxf", {"--layer", "pads", "--to-layer", "OUTLINE"}, {"PADS"}, "OUTLINE", true},
-        KeepCase{"plate-r2000.dxf", {"--keep", "--grow=1.5"}, {"HOLES", "PADS"}, nullptr, true},
         KeepCase{"plate-r2000-crlf.dxf", {"--fill"}, {"HOLES", "PADS"}, nullptr, true},
-        KeepCase{"plate-r2018.dxf", {"--fill", "--layer", "pads", "--to-layer", "FILL"}, {"PADS"}, "FILL", true},
-        KeepCase{"plate-r12.dxf", {"--layer=HOLES", "--grow", "0"}, {"HOLES"}, "HOLES", false}),
+        KeepCase{"plate-r2018.dxf", {"--fill", "--layer", "pads", "--to-layer", "FILL"}, {"PADS"}, "FILL", true}),
     [](const testing::TestParamInfo<KeepCase>& info) { return std::to_string(info.index); });
 
 TEST(Dxf, RewritesItsInputInPlaceWhenBothNamesAreOne)
