@@ -61,6 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         args.insert(args.end(), {"--grow", "0.5"});
     if (choice & 16)
         args.insert(args.end(), {"--to-layer", "Envelope"});
+    if (choice & 32)
+        args.push_back("--fill");
     args.insert(args.end(), {"in.dxf", "out.dxf"});
     std::vector<char*> argv;
     for (std::string& a : args)
@@ -70,7 +72,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     run.errors.attachConsole(stderr);
     run.console.attachConsole(stdout);
     const int status = dxf::runTool(run, static_cast<int>(argv.size()), argv.data());
-    if (status != 0 && status != 1)
+    // Status 2 only for a fill the drawing cannot hold.
+    if (status != 0 && status != 1 && !(status == 2 && (choice & 32)))
         std::abort();
     if (!holdsOnly(status == 0))
         std::abort();

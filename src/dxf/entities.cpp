@@ -195,6 +195,61 @@ void EntityWriter::endPolyline()
         head("SEQEND", polyline_);
 }
 
+// The boundary paths of a solid fill: the outline external and outermost, its holes
+// external, so that a reader that parses the regions by their nesting (style 0) leaves every
+// hole open. No source objects are named: the fill is not tied to the arcs beside it.
+void EntityWriter::hatch(std::span<const envelope::Loop* const> paths)
+{
+    head("HATCH", style_.owner);
+    subclass("AcDbHatch");
+    real(10, 0);
+    real(20, 0);
+    real(30, 0);
+    real(210, 0);
+    real(220, 0);
+    real(230, 1);
+    group(2, "SOLID");
+    group(70, "1");  // solid fill
+    group(71, "0");  // not associative
+    group(91, std::to_string(paths.size()));
+    for (std::size_t k = 0; k < paths.size(); ++k) {
+        group(92, k == 0 ? "17" : "1");
+        group(93, std::to_string(paths[k]->arcs.size()));
+        for (const envelope::OutlineArc& a : paths[k]->arcs)
+            arcEdge(a);
+        group(97, "0");
+    }
+    group(75, "0");  // odd parity: a point within a hole lies outside the fill
+    group(76, "1");  // a predefined pattern
+    group(98, "0");  // no seed points
+}
+
+// An edge runs from its start angle to its end angle, counter-clockwise; a clockwise edge
+// (group 73 = 0) keeps its angles in the mirror image, as 360 less the angle, so that it
+// too runs from group 50 to group 51 in its own sense. An arc of the engine is held
+// counter-clockwise from arc.start to arc.end; a clockwise one travels from arc.end to
+// arc.start.
+void EntityWriter::arcEdge(const envelope::OutlineArc& a)
+{
+    group(72, "2");
+    real(10, a.circle.x);
+    real(20, a.circle.y);
+    real(40, a.circle.r);
+    double from = 0, to = 360;
+    if (a.arc.whole()) {
+        // A whole circle from 0 round to 0.
+    } else if (a.ccw) {
+        from = a.arc.start < 0 ? a.arc.start + 360 : a.arc.start;
+        to = a.arc.end;
+    } else {
+        from = 360 - a.arc.end;
+        to = a.arc.start < 0 ? -a.arc.start : 360 - a.arc.start;
+    }
+    real(50, from);
+    real(51, to);
+    group(73, a.ccw ? "1" : "0");
+}
+
 void EntityWriter::layer(const std::string& name, const std::string& table)
 {
     // A layer as a new drawing has its layer 0: on, thawed, white, continuous.

@@ -2,14 +2,17 @@
 // closed polyline per loop, each with the layer and the groups of the circle it stands for.
 // R13 and later files give each a fresh handle and the model space as owner; R12 files get
 // the older forms, without handles; R12 and R13 get POLYLINE, which came before LWPOLYLINE.
+// A filled region is a solid HATCH (R13 and later) bounded by the loops' arcs as arc edges.
 // A new layer is entered in the LAYER table the same way.
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "dxf/scan.h"
 #include "envelope/geometry.h"
+#include "envelope/outline.h"
 #include "io/stream.h"
 
 namespace dxf {
@@ -39,6 +42,9 @@ public:
     void beginPolyline(std::size_t vertices);
     void vertex(double x, double y, double bulge);
     void endPolyline();
+    // A solid HATCH whose boundary paths are the loops, the first an outline and the others
+    // its holes, each arc an edge in the loop's direction of travel.
+    void hatch(std::span<const envelope::Loop* const> paths);
     // An entry of the LAYER table, owned by the table of that handle (none in R12).
     void layer(const std::string& name, const std::string& table);
 
@@ -53,6 +59,7 @@ private:
     void head(const char* type, const std::string& owner);
     void subclass(const char* name);
     void thickness();
+    void arcEdge(const envelope::OutlineArc& a);
     bool lightPolylines() const { return style_.version >= 1014; }
 
     io::Stream& out_;

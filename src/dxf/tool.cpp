@@ -56,6 +56,7 @@ std::string usage()
            "\n"
            "  --polylines      one closed polyline per loop of the envelope instead, arcs as bulges:\n"
            "                   outlines counter-clockwise, holes clockwise\n"
+           "  --fill           also one solid HATCH per outline, its holes left open (R13 and later)\n"
            "  --layer NAME     take only the circles on layer NAME (may be given more than once)\n"
            "  --to-layer NAME  put the new entities on layer NAME (entered in the LAYER table if new)\n"
            "  --grow D         grow every circle taken by D drawing units first, 0 <= D <= "
@@ -79,6 +80,7 @@ constexpr std::chrono::milliseconds kPatience{1000};
 struct Options {
     bool polylines = false;
     bool keep = false;
+    bool fill = false;
     Selection selection;
     std::optional<std::string> toLayer;
     const char* input = nullptr;
@@ -173,6 +175,8 @@ std::optional<std::string> readArguments(int argc, char* argv[], Options& o)
         }
         if (name == "--polylines") {
             o.polylines = true;
+        } else if (name == "--fill") {
+            o.fill = true;
         } else if (name == "--keep") {
             o.keep = true;
         } else if (name == "--layer" || name == "--to-layer") {
@@ -252,19 +256,44 @@ std::size_t firstCircleOf(const envelope::Loop& loop)
     return first == std::numeric_limits<std::size_t>::max() ? 0 : first;
 }
 
-// The handles the envelope's entities take, one each.
-std::uint64_t handlesOf(const EntityStyle& style, const envelope::Outline& outline, bool polylines)
+// The handles the envelope's entities take, one each, and one the fill of each outline.
+std::uint64_t handlesOf(const EntityStyle& style, const envelope::Outline& outline, bool polylines, bool fill)
 {
     if (!style.handles)
         return 0;
     std::uint64_t handles = 0;
-    for (const envelope::Loop& loop : outline.loops)
+    for (const envelope::Loop& loop : outline.loops) {
         handles += polylines ? polylineHandles(style, verticesOf(loop)) : loop.arcs.size();
+        handles += fill && !loop.hole() ? 1 : 0;
+    }
     return handles;
 }
 
-void writeEnvelope(EntityWriter& writer, const Scan& scan, const envelope::Outline& outline, bool polylines)
+// One solid fill per outline, bounded by it and by the holes that lie directly in it; an
+// outline within a hole has a fill of its own. Each carries what its outline's entities do.
+void writeFills(EntityWriter& writer, const Scan& scan, const envelope::Outline& outline)
 {
+    std::vector<std::vector<const envelope::Loop*>> paths(outline.loops.size());
+    for (std::size_t k = 0; k < outline.loops.size(); ++k)
+        if (!outline.loops[k].hole())
+            paths[k].push_back(&outline.loops[k]);
+    for (const envelope::Loop& loop : outline.loops)
+        if (loop.hole() && loop.parent)
+            paths[*loop.parent].push_back(&loop);
+    for (std::size_t k = 0; k < outline.loops.size(); ++k) {
+        if (outline.loops[k].hole())
+            continue;
+        writer.carry(scan.attributes[scan.circleAttributes[firstCircleOf(outline.loops[k])]]);
+        writer.hatch(paths[k]);
+    }
+}
+
+// The fills first, so that a reader that draws in the order of the file draws the outlines
+// over them.
+void writeEnvelope(EntityWriter& writer, const Scan& scan, const envelope::Outline& outline, bool polylines, bool fill)
+{
+    if (fill)
+        writeFills(writer, scan, outline);
     for (const envelope::Loop& loop : outline.loops) {
         writer.carry(scan.attributes[scan.circleAttributes[firstCircleOf(loop)]]);
         if (polylines) {
@@ -284,6 +313,7 @@ struct Additions {
     std::string layerCount;               // the LAYER table's count, one more
     std::optional<std::string> newLayer;  // entered in the LAYER table
     bool polylines = false;
+    bool fill = false;
 };
 
 bool copyWithEdits(Run& run, const Scan& scan, const std::vector<Edit>& edits, const Additions& additions,
@@ -326,7 +356,7 @@ bool copyWithEdits(Run& run, const Scan& scan, const std::vector<Edit>& edits, c
             writer.flush();
             break;
         case Edit::InsertEnvelope:
-            writeEnvelope(writer, scan, outline, additions.polylines);
+            writeEnvelope(writer, scan, outline, additions.polylines, additions.fill);
             break;
         }
     }
@@ -380,7 +410,7 @@ std::optional<Fault> planChanges(const Options& o, Scan& scan, const envelope::O
                                  std::vector<Edit>& edits, Additions& additions, EntityStyle& style)
 {
     style = EntityStyle{scan.lineEnd, scan.version, scan.handles, scan.owner, 0};
-    std::uint64_t needed = handlesOf(style, outline, o.polylines);
+    std::uint64_t needed = handlesOf(style, outline, o.polylines, o.fill);
     bool newLayer = false;
     if (o.toLayer && !outline.loops.empty()) {
         const std::string layer = layerNamed(scan, *o.toLayer, newLayer);
@@ -404,6 +434,7 @@ std::optional<Fault> planChanges(const Options& o, Scan& scan, const envelope::O
     style.firstHandle = scan.handles ? std::max(scan.handSeed, scan.largestHandle + 1) : 1;
     additions.handSeed = handleText(style.firstHandle + needed);
     additions.polylines = o.polylines;
+    additions.fill = o.fill;
     for (const Edit& e : scan.edits) {
         const bool wanted = e.kind == Edit::DropCircle                         ? !o.keep
             : e.kind == Edit::ReplaceHandSeed                                  ? needed > 0
@@ -413,6 +444,16 @@ std::optional<Fault> planChanges(const Options& o, Scan& scan, const envelope::O
             edits.push_back(e);
     }
     return std::nullopt;
+}
+
+// Why a drawing of R12 or before, which has no HATCH, takes no --fill.
+std::string noFillsIn(const Scan& scan)
+{
+    const std::string version = scan.version == 0
+        ? "names no version, which is R12"
+        : "is AC" + std::to_string(scan.version) + (scan.version == 1009 ? " (R12)" : "");
+    return "--fill writes HATCH entities, which came with R13 (AC1012); this drawing " + version
+        + ": save it as R13 or later, or leave out --fill";
 }
 
 // What the run tells once the result is in place: groups it copied without reading them,
@@ -491,6 +532,9 @@ int runTool(Run& run, int argc, char* argv[])
         return fail(run, 1, "cannot read " + input + why(errno));
     if (!readable)
         return fail(run, 1, input + ":" + std::to_string(fault.line) + ": " + fault.what);
+    // HATCH came with R13, as did handles.
+    if (o.fill && !scan.handles)
+        return fail(run, 2, input + ": " + noFillsIn(scan));
 
     run.progress.phase("finding the envelope", 0);
     const envelope::Outline outline = envelope::outlineOf(scan.circles);

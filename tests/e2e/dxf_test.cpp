@@ -92,6 +92,7 @@ TEST_P(Keeps, EveryOtherByteAndAddsTheEnvelopeAtTheEndOfTheEntities)
     const Ran r = runOn(input, c.options);
     ASSERT_EQ(r.outcome.status, 0) << r.outcome.err;
     const bool keep = std::find(c.options.begin(), c.options.end(), "--keep") != c.options.end();
+    const bool fill = std::find(c.options.begin(), c.options.end(), "--fill") != c.options.end();
 
     // The input's groups, taken circles removed, the output's new entities, $HANDSEED and
     // (for a new layer) the LAYER table's count and new entry put where they must stand.
@@ -152,9 +153,9 @@ TEST_P(Keeps, EveryOtherByteAndAddsTheEnvelopeAtTheEndOfTheEntities)
     }
     EXPECT_EQ(e2e::visible(r.output), e2e::visible(e2e::joined(expected)));
 
-    // The new entities, behind the input's entities that stay: ARC and CIRCLE on the
-    // expected layer, with fresh handles in a file that has handles, and none in one that
-    // has not.
+    // The new entities, behind the input's entities that stay: ARC and CIRCLE (and with
+    // --fill a HATCH before them) on the expected layer, with fresh handles in a file that
+    // has handles, and none in one that has not.
     const std::vector<e2e::Entity> before = e2e::entitiesOf(input), after = e2e::entitiesOf(r.output);
     ASSERT_GT(after.size(), before.size() - taken);
     const std::size_t added = after.size() - (before.size() - taken);
@@ -164,7 +165,7 @@ TEST_P(Keeps, EveryOtherByteAndAddsTheEnvelopeAtTheEndOfTheEntities)
             seed = hex(out[k + 1].value);
     for (std::size_t k = after.size() - added; k < after.size(); ++k) {
         const e2e::Entity& e = after[k];
-        EXPECT_TRUE(e.type == "ARC" || e.type == "CIRCLE") << e.type;
+        EXPECT_TRUE(e.type == "ARC" || e.type == "CIRCLE" || (fill && e.type == "HATCH")) << e.type;
         ASSERT_NE(e.find(8), nullptr);
         if (c.toLayer != nullptr)
             EXPECT_EQ(e.find(8)->value, c.toLayer);
@@ -195,6 +196,13 @@ INSTANTIATE_TEST_SUITE_P(
                         "plate-r2018.dxf", {"--layer", "pads", "--to-layer", "OUTLINE"}, {"PADS"}, "OUTLINE", true},
                     KeepCase{"plate-r2000.dxf", {"--keep", "--grow=1.5"}, {"HOLES", "PADS"}, nullptr, true},
                     KeepCase{"plate-r12.dxf", {"--layer=HOLES", "--grow", "0"}, {"HOLES"}, "HOLES", false}),
+    [](const testing::TestParamInfo<KeepCase>& info) { return std::to_string(info.index); });
+
+INSTANTIATE_TEST_SUITE_P(
+    Fills, Keeps,
+    testing::Values(
+        KeepCase{"plate-r2000-crlf.dxf", {"--fill"}, {"HOLES", "PADS"}, nullptr, true},
+        KeepCase{"plate-r2018.dxf", {"--fill", "--layer", "pads", "--to-layer", "FILL"}, {"PADS"}, "FILL", true}),
     [](const testing::TestParamInfo<KeepCase>& info) { return std::to_string(info.index); });
 
 TEST(Dxf, RewritesItsInputInPlaceWhenBothNamesAreOne)
@@ -233,7 +241,17 @@ struct BadCase {
     const char* id;
     std::string input;
     std::string message;  // behind "sotowa-dxf: in.dxf:"
+    std::vector<std::string> args = {"in.dxf", "out.dxf"};
+    int status = 1;
 };
+
+// A DXF before R13 has no HATCH: --fill is refused there with status 2, as an option that
+// cannot be followed, before anything is written.
+std::string noFill(const std::string& version)
+{
+    return " --fill writes HATCH entities, which came with R13 (AC1012); this drawing " + version
+        + ": save it as R13 or later, or leave out --fill";
+}
 
 TEST(Dxf, RefusesBadInputNamingTheLineAndLeavesTheOutputAsItWas)
 {
@@ -257,6 +275,17 @@ TEST(Dxf, RefusesBadInputNamingTheLineAndLeavesTheOutputAsItWas)
          "5: the group code \"1o\" is no integer"},
         {"no ENDSEC", "  0\nSECTION\n  2\nENTITIES\n  0\nEOF\n",
          "5: the section ENTITIES has no ENDSEC before this EOF"},
+        {"R12 filled", fixture("plate-r12.dxf"), noFill("is AC1009 (R12)"), {"--fill", "in.dxf", "out.dxf"}, 2},
+        {"R10 filled in place",
+         e2e::circlesDxf({{0, 0, 1}}, "AC1006"),
+         noFill("is AC1006"),
+         {"in.dxf", "--polylines", "--fill", "in.dxf"},
+         2},
+        {"no version filled to standard output",
+         good,
+         noFill("names no version, which is R12"),
+         {"--fill", "in.dxf", "-"},
+         2},
     };
     for (const BadCase& c : cases)
         for (const bool outputThere : {false, true}) {
@@ -265,9 +294,10 @@ TEST(Dxf, RefusesBadInputNamingTheLineAndLeavesTheOutputAsItWas)
             if (outputThere)
                 e2e::writeFile(dir.file("out.dxf"), "older\n");
             const auto before = e2e::snapshot(dir.path());
-            const e2e::Outcome r = e2e::runCommand(dir.path(), e2e::dxfCommand({"in.dxf", "out.dxf"}));
-            EXPECT_EQ(r.status, 1) << c.id;
+            const e2e::Outcome r = e2e::runCommand(dir.path(), e2e::dxfCommand(c.args));
+            EXPECT_EQ(r.status, c.status) << c.id;
             EXPECT_EQ(r.err, "sotowa-dxf: in.dxf:" + c.message + "\n") << c.id;
+            EXPECT_EQ(r.out, "") << c.id;
             EXPECT_TRUE(e2e::snapshot(dir.path()) == before) << c.id << ": the directory changed";
         }
 }
