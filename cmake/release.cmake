@@ -22,16 +22,27 @@ else()
   set(SOTOWA_INSTALL_BIN ${CMAKE_INSTALL_BINDIR})
 endif()
 
-# sotowa_version_resource(TARGET DESCRIPTION): the name, description and version that
-# Windows shows in the file's properties.
-function(sotowa_version_resource target description)
-  if(NOT WIN32)
-    return()
+# sotowa_program(TARGET DESCRIPTION): one of the three programs, made alike. Each is one
+# self-contained executable: on Linux the C++ runtime and libgcc are linked in, so that it
+# needs only the C library (and the dynamic linker has a fraction of the work at each start:
+# the host starts the filter anew for every transformation, about 0.5 ms of the 5 ms a run
+# takes on a file without circles); on Windows the toolchain file links everything in. Not
+# under the sanitizers, whose runtime replaces the library's allocation. All three stand at
+# the top of the build directory, where the host's setting, the scripts and the tests look
+# for them, and on Windows carry the name, description and version that the file's
+# properties show.
+function(sotowa_program target description)
+  if(NOT WIN32 AND NOT SOTOWA_SANITIZE)
+    target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc)
   endif()
-  set(SOTOWA_RC_NAME ${target})
-  set(SOTOWA_RC_DESCRIPTION ${description})
-  configure_file(${PROJECT_SOURCE_DIR}/cmake/version.rc.in ${CMAKE_CURRENT_BINARY_DIR}/${target}.rc @ONLY)
-  target_sources(${target} PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/${target}.rc)
+  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR})
+  install(TARGETS ${target} RUNTIME DESTINATION ${SOTOWA_INSTALL_BIN})
+  if(WIN32)
+    set(SOTOWA_RC_NAME ${target})
+    set(SOTOWA_RC_DESCRIPTION ${description})
+    configure_file(${PROJECT_SOURCE_DIR}/cmake/version.rc.in ${CMAKE_CURRENT_BINARY_DIR}/${target}.rc @ONLY)
+    target_sources(${target} PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/${target}.rc)
+  endif()
 endfunction()
 
 # The user's README (see archive-readme.cmake), the pictures it shows, the licence and the
