@@ -1,12 +1,13 @@
-# The README of the release archives: the user's part of the repository's README.md. The
-# parts that serve only a checkout (building, the tests, the benchmarks, the maintainers'
-# documents) stand between the lines "<!-- repository -->" and "<!-- /repository -->" and
-# are left out; what only an unpacked archive needs (where to copy the programs) stands in
-# the repository's README inside "<!-- archive" ... "-->", hidden there and shown here. One
-# text for both, so that they cannot drift apart.
+# The README and the manuals of the release archives and of a plain install: the user's part
+# of the repository's README.md and docs/*.md. The parts that serve only a checkout
+# (building, the tests, the benchmarks, the maintainers' documents) stand between the lines
+# "<!-- repository -->" and "<!-- /repository -->" and are left out; what only an unpacked
+# archive needs (where to copy the programs) stands in the repository's text inside
+# "<!-- archive" ... "-->", hidden there and shown here. One text for both, so that they
+# cannot drift apart.
 
-# sotowa_archive_readme(SOURCE DESTINATION)
-function(sotowa_archive_readme source destination)
+# sotowa_archive_document(SOURCE DESTINATION)
+function(sotowa_archive_document source destination)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})
   file(READ ${source} text)
   foreach(pair "<!-- repository -->\n|<!-- /repository -->\n|drop" "<!-- archive\n|-->\n|keep")
