@@ -222,9 +222,9 @@ void checkPromise(const std::string& input, int status, int traceLevel, bool cop
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    enterPrivateDirectory("sotowa-fuzz");
+    enterPrivateDirectoryKeepingPaths(argc, argv, "sotowa-fuzz");
     return 0;
 }
 

@@ -48,7 +48,25 @@ bool readLimitsOption(const char* arg, exchange::Settings& settings)
     return true;
 }
 
+// What is wrong with the arguments behind the options, or null: at most two files, and
+// every option ahead of them (one behind would otherwise be taken for a file's name).
+std::string misuseIn(int argc, char* argv[])
+{
+    for (int k = 1; k < argc; ++k)
+        if (argv[k][0] == '-' && argv[k][1] != '\0')
+            return k == 1 ? std::string("unknown option ") + argv[k]
+                          : std::string(argv[k]) + " stands behind a file: options come first";
+    return argc > 3 ? "more than two files" : "";
+}
+
 // The ways a run ends: each writes its message here and returns its status to main.
+int usageError(const std::string& reason)
+{
+    std::fprintf(stderr, "sotowa-svg: %s\n", reason.c_str());
+    std::fputs(kUsage, stderr);
+    return 2;
+}
+
 int failToRead(const char* step, const char* name)
 {
     std::fprintf(stderr, "sotowa-svg: cannot %s %s: %s\n", step, name, std::strerror(errno));
@@ -84,6 +102,11 @@ int draw(const char* input, const char* result, const exchange::Settings& settin
     if (const char* step = preview::readFile(input, in))
         return failToRead(step, input != nullptr ? input : "standard input");
     if (result == nullptr) {
+        // An empty picture would look like a drawing without records: say so instead.
+        if (in.records == 0) {
+            std::fprintf(stderr, "sotowa-svg: %s holds nothing to draw\n", input != nullptr ? input : "standard input");
+            return 2;
+        }
         preview::addLines(in, 0, preview::envelopeStart(in), {}, cp932, drawing);
         return writeOut(preview::svgOf(drawing));
     }
@@ -122,10 +145,8 @@ int main(int argc, char* argv[])
         --argc;
         ++argv;
     }
-    if (argc > 3 || (argc > 1 && argv[1][0] == '-' && argv[1][1] != '\0')) {
-        std::fputs(kUsage, stderr);
-        return 2;
-    }
+    if (const std::string reason = misuseIn(argc, argv); !reason.empty())
+        return usageError(reason);
     const char* input = argc > 1 && std::strcmp(argv[1], "-") != 0 ? argv[1] : nullptr;
     const char* result = argc > 2 ? argv[2] : nullptr;
     return draw(input, result, settings);

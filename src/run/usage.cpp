@@ -51,8 +51,8 @@ constexpr char kUsage[] = "Usage: sotowa [OPTION]...\n"
                           "\n"
                           "Exit status: 0 done; 1 the selection has more than %u records (a long line counts\n"
                           "once for every 254 bytes), cannot be read to its end, or the result cannot be\n"
-                          "written; -1 a file cannot be opened or replaced, or\n"
-                          "another run holds the directory for longer than a second.\n"
+                          "written; -1 a file cannot be opened or replaced, or another run holds the directory\n"
+                          "for longer than a second.\n"
                           "Whenever the status is not 0, ROV_TEMP.TXT is left as it was.\n";
 
 }  // namespace
