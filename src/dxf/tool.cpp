@@ -472,7 +472,7 @@ int runTool(Run& run, int argc, char* argv[])
     const int drawing = io::openRegularFile(o.input);
     if (drawing < 0)
         return fail(run, 1, "cannot open " + input + (errno != 0 ? why(errno) : ": it is no regular file"));
-    run.input.adoptForReading(drawing, &run.faults);
+    run.input.adoptForReading(drawing, *run.files);
     // A drawing changed in place between the two readings is told by its bytes, or by its
     // size and time of writing.
     run.input.keepDigest();
@@ -509,7 +509,7 @@ int runTool(Run& run, int argc, char* argv[])
         const int descriptor = io::createBeside(o.output, kTemporaryMark, opened, temporary, made);
         if (descriptor < 0)
             return fail(run, 1, "cannot create a temporary file beside " + output + why(errno));
-        run.output.adoptForWriting(descriptor, &run.faults);
+        run.output.adoptForWriting(descriptor, *run.files);
         run.output.writeBackEarly();
     }
     // From here on a failure takes the temporary file away again, while it is still locked.

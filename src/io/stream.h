@@ -12,19 +12,10 @@
 #include <cstdio>
 #include <memory>
 
+#include "io/file_calls.h"
 #include "sotowa_limits.h"
 
 namespace io {
-
-// Test hook, in the manner of a fault-injecting file system: once a file opened for writing
-// has been handed writeLimit bytes, its writes fail as on a full disk; readFails makes reads
-// fail, and so do reads past readLimit bytes in all, counted over every stream that shares
-// the hook. Tests set it; the filter never does.
-struct Faults {
-    long long writeLimit = -1;
-    bool readFails = false;
-    long long readLimit = -1;
-};
 
 // One line of the exchange file as one bounded read yields it (see kRecordUnit): the bytes
 // up to and including the next line feed, at most kRecordUnit of them, zero-terminated.
@@ -69,13 +60,15 @@ public:
     // Standard output or another file opened elsewhere, for writing in whole buffers as a
     // file is written; close flushes it and leaves it open.
     void attachOutput(std::FILE* f);
-    bool openRead(const char* name, Faults* faults = nullptr) { return open(name, false, faults); }
+    // A file opened here is read and written through calls, the system's unless a test hands
+    // others; the console streams always go to the system.
+    bool openRead(const char* name, const FileCalls& calls = FileCalls::system()) { return open(name, false, calls); }
     // Creates the file or empties it.
-    bool openWrite(const char* name, Faults* faults = nullptr) { return open(name, true, faults); }
+    bool openWrite(const char* name, const FileCalls& calls = FileCalls::system()) { return open(name, true, calls); }
     // Reads a file opened elsewhere (see io::openRegularFile); the stream closes it.
-    void adoptForReading(int descriptor, Faults* faults = nullptr);
+    void adoptForReading(int descriptor, const FileCalls& calls = FileCalls::system());
     // Writes into a file opened for writing elsewhere (see io::openOwnFile); the stream closes it.
-    void adoptForWriting(int descriptor, Faults* faults = nullptr);
+    void adoptForWriting(int descriptor, const FileCalls& calls = FileCalls::system());
     // For a file that close(true) will force to the disk: the bytes written start on their
     // way to the disk a piece at a time, where the platform allows, so that they go out
     // while the rest is made and the forced write at the end has little left to wait for.
@@ -117,16 +110,16 @@ public:
     void putBytes(const char* bytes, std::size_t n);
 
 private:
-    bool open(const char* name, bool writing, Faults* faults);
-    void reset(int fd, bool writing, bool console, Faults* faults);
+    bool open(const char* name, bool writing, const FileCalls& calls);
+    void reset(int fd, bool writing, bool console, const FileCalls& calls);
     void flush();
     bool refill();
-    bool overReadLimit(std::size_t n);
+    bool writeAll(const char* bytes, std::size_t n);
     void putRaw(const char* bytes, std::size_t n);
     void markFailed();
 
     int fd_ = -1;
-    Faults* faults_ = nullptr;
+    const FileCalls* calls_ = &FileCalls::system();
     bool failed_ = false;     // a read, write or flush went wrong; sticky until reopened
     int error_ = 0;           // errno of the first failure
     bool digesting_ = false;  // see keepDigest()

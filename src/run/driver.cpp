@@ -92,14 +92,14 @@ int openFiles(Context& run)
     const int exchangeFile = io::openRegularFile(kExchangeName);
     if (exchangeFile < 0)
         return fail(run, kCannotOpen, kExchangeName, -1);
-    run.input.adoptForReading(exchangeFile, &run.faults);
+    run.input.adoptForReading(exchangeFile, *run.files);
     const int scratch = io::openOwnFile(kScratchName);
     if (scratch < 0)
         return fail(run, kCannotOpen, kScratchName, -1);
     // The result takes the place of the host's file, and so its permissions.
     (void)io::copyPermissions(exchangeFile, scratch);
     (void)io::stateOf(scratch, run.scratch);
-    run.result.adoptForWriting(scratch, &run.faults);
+    run.result.adoptForWriting(scratch, *run.files);
     return 0;
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "failing_files.h"
 #include "fixture.h"
 #include "io/format.h"
 
@@ -29,10 +30,10 @@ protected:
     }
 
     // Writes through a fresh stream on a file; returns the bytes in the file.
-    template <typename Write> std::string written(Write write, io::Faults* faults = nullptr)
+    template <typename Write> std::string written(Write write, const io::FileCalls& calls = io::FileCalls::system())
     {
         io::Stream out;
-        EXPECT_TRUE(out.openWrite(path("result").c_str(), faults));
+        EXPECT_TRUE(out.openWrite(path("result").c_str(), calls));
         write(out);
         closed = out.close();
         return slurp(path("result"));
@@ -216,7 +217,7 @@ TEST_F(StreamTest, TheLineWriterWritesWhatPutfWrites)
 
 TEST_F(StreamTest, AFailedWriteIsRememberedUntilTheClose)
 {
-    io::Faults faults;
+    FailingFiles faults;
     faults.writeLimit = 10;
     const std::string bytes = written(
         [](io::Stream& out) {
@@ -224,7 +225,7 @@ TEST_F(StreamTest, AFailedWriteIsRememberedUntilTheClose)
             out.put(big.data(), big.size());
             EXPECT_TRUE(out.failed());
         },
-        &faults);
+        faults);
     EXPECT_FALSE(closed);
     EXPECT_EQ(bytes.size(), 10u);
 }
