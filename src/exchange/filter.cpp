@@ -18,7 +18,7 @@ RecordFilter::RecordFilter(const Settings& settings, FilterEvents* events)
 // True when the circle's record is to be copied: it is an arc, it cannot be placed (see
 // readCircle), or the envelope refused it at a limit, with a notice in the result ahead of
 // the record.
-bool RecordFilter::takeCircle(const io::Record& rec, unsigned index, io::Stream& out)
+bool RecordFilter::takeCircle(const Record& rec, unsigned index, io::Stream& out)
 {
     const CircleRead read = readCircle(rec, circle_);
     ++circleRecords_;
@@ -58,7 +58,7 @@ void RecordFilter::leaveOut(Limit limit)
         leftOut_.limit = limit;
 }
 
-bool RecordFilter::dispatch(const io::Record& rec, unsigned index, io::Stream& out)
+bool RecordFilter::dispatch(const Record& rec, unsigned index, io::Stream& out)
 {
     const char* t = rec.text.data();
     const RecordKind kind = classify(t);
@@ -82,9 +82,9 @@ bool RecordFilter::dispatch(const io::Record& rec, unsigned index, io::Stream& o
     }
 }
 
-void RecordFilter::filterRecords(io::Stream& in, io::Stream& out, unsigned limit)
+void RecordFilter::filterRecords(RecordReader& in, io::Stream& out, unsigned limit)
 {
-    io::Record rec;
+    Record rec;
     // A line longer than a record arrives in pieces. The pieces after the first are the
     // rest of that line, not records of their own: they follow its first piece into the
     // result or out of it.
@@ -92,7 +92,7 @@ void RecordFilter::filterRecords(io::Stream& in, io::Stream& out, unsigned limit
     bool copyLine = false;
     bool openLine = false;  // what was copied last has no line end yet
     for (unsigned i = 0; i != limit; ++i) {
-        if (!in.readRecord(rec))
+        if (!in.read(rec))
             break;
         if (!rest)
             copyLine = dispatch(rec, i, out);

@@ -30,10 +30,10 @@ public:
 
     // Reads records until the input ends or limit records have been read, and writes what is
     // copied to out.
-    void filterRecords(io::Stream& in, io::Stream& out, unsigned limit);
+    void filterRecords(RecordReader& in, io::Stream& out, unsigned limit);
     // Handles the first (or only) piece of a line, the index-th record read; true when the
     // line is to be copied. The preview feeds the records it has read itself through it.
-    bool dispatch(const io::Record& rec, unsigned index, io::Stream& out);
+    bool dispatch(const Record& rec, unsigned index, io::Stream& out);
     // The envelope section and the attribute trailer, once the records are read.
     void writeEnvelope(io::Stream& out);
     void writeAttributeTrailer(io::Stream& out) const;
@@ -46,7 +46,7 @@ public:
     const LeftOut& leftOut() const { return leftOut_; }
 
 private:
-    bool takeCircle(const io::Record& rec, unsigned index, io::Stream& out);
+    bool takeCircle(const Record& rec, unsigned index, io::Stream& out);
     void leaveOut(Limit limit);
 
     const Settings& settings_;

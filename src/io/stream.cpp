@@ -1,4 +1,4 @@
-// stream.cpp - buffered byte streams with the CR LF translation done here, once.
+// stream.cpp - buffered byte streams, and the CR LF of the lines written done here, once.
 
 #include "io/stream.h"
 
@@ -93,7 +93,6 @@ void Stream::reset(int fd, bool writing, bool console, const FileCalls& calls)
     writeBackEarly_ = false;
     written_ = 0;
     writtenBack_ = 0;
-    records_ = 0;
     pos_ = 0;
     len_ = 0;
     if (!buf_)
@@ -179,7 +178,6 @@ bool Stream::rewind()
     len_ = 0;
     written_ = 0;
     writtenBack_ = 0;
-    records_ = 0;
     digest_ = Digest();
     if (!calls_->seekToStart(fd_, writing_))
         markFailed();
@@ -231,57 +229,6 @@ bool Stream::refill()
     if (digesting_)
         digest_.add(buf_.get(), len_);
     return got > 0;
-}
-
-bool Stream::readRecord(Record& r)
-{
-    std::size_t n = 0;
-    while (n < kRecordUnit) {
-        if (pos_ == len_ && !refill())
-            break;
-        const char* p = buf_.get() + pos_;
-        const std::size_t left = len_ - pos_;
-        const std::size_t room = std::min(left, kRecordUnit - n);
-        // A CR LF pair is one line feed and a CR on its own an ordinary byte, so only the
-        // line feed is looked for, one byte past the record's room: a CR in its last place
-        // and the LF behind it still end the line there.
-        if (const void* lf = std::memchr(p, '\n', std::min(left, room + 1))) {
-            const auto k = static_cast<std::size_t>(static_cast<const char*>(lf) - p);
-            const bool pair = k > 0 && p[k - 1] == '\r';
-            if (pair || k < room) {
-                const std::size_t bytes = pair ? k - 1 : k;
-                std::memcpy(r.text.data() + n, p, bytes);
-                n += bytes;
-                r.text[n++] = '\n';
-                pos_ += k + 1;
-                break;
-            }
-        }
-        // No line end within reach. A CR at the end of the buffer is judged once the next
-        // byte is known: the pair may straddle a refill.
-        const bool crAtEnd = room == left && p[room - 1] == '\r';
-        const std::size_t bytes = crAtEnd ? room - 1 : room;
-        std::memcpy(r.text.data() + n, p, bytes);
-        n += bytes;
-        pos_ += room;
-        if (crAtEnd) {
-            if (refill() && buf_[0] == '\n') {
-                pos_ = 1;
-                r.text[n++] = '\n';
-                break;
-            }
-            r.text[n++] = '\r';
-        }
-    }
-    r.text[n] = '\0';
-    r.len = n;
-    if (n == 0)
-        return false;
-    // Whether a full record without a line end is followed by more of its line is known
-    // only from the next byte, which the next record reads from the buffer anyway.
-    r.endsInput = r.text[n - 1] != '\n' && pos_ == len_ && !refill();
-    ++records_;
-    return true;
 }
 
 void Stream::putRaw(const char* bytes, std::size_t n)

@@ -1,34 +1,21 @@
-// stream.h - the filter's byte streams: buffered files and console with their own line ends.
+// stream.h - the programs' byte streams: buffered files and console with their own line ends.
 //
 // The host's platform ends a line with CR LF and reads its files back expecting that. The
-// streams open every file as bytes and translate themselves: CR LF becomes LF on reading
-// and every LF written goes out as CR LF, on every platform alike, so the Linux and the
-// Windows builds read the same records and write the same bytes.
+// streams open every file as bytes and translate themselves: every LF written with put goes
+// out as CR LF, on every platform alike, so the Linux and the Windows builds write the same
+// bytes. The host's records are read by exchange::RecordReader over a stream.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <string_view>
 
 #include "io/file_calls.h"
 #include "sotowa_limits.h"
 
 namespace io {
-
-// One line of the exchange file as one bounded read yields it (see kRecordUnit): the bytes
-// up to and including the next line feed, at most kRecordUnit of them, zero-terminated.
-// Bytes are kept as read, NUL bytes included, so len and not the zero ends the record.
-struct Record {
-    std::array<char, kRecordBuffer> text{};
-    std::size_t len = 0;
-    // Set by the reader when the input ends with this record and no line end: a record that
-    // fills the whole unit without a line end is then a line of its own, not the first piece
-    // of a longer one. False when not known.
-    bool endsInput = false;
-    bool ended() const { return len > 0 && text[len - 1] == '\n'; }
-};
 
 // A digest of bytes handed to it in pieces of any size: the same bytes give the same value
 // however they were cut. Not for enemies, for a file that changed between two readings.
@@ -93,11 +80,16 @@ public:
     void keepDigest() { digesting_ = true; }
     std::uint64_t digest() const { return digest_.value(); }
 
-    // Reads the next record; false at the end of the input (or on a read error, which the
-    // stream remembers).
-    bool readRecord(Record& r);
-    // The records read since the stream was opened or rewound.
-    unsigned recordsRead() const { return records_; }
+    // The bytes read and not yet taken, refilled from the file when none are left: empty only
+    // at the end of the input or after a read error (which the stream remembers). A reader
+    // built over the stream looks at them in place and takes what it used.
+    std::string_view buffered()
+    {
+        if (pos_ == len_ && !refill())
+            return {};
+        return {buf_.get() + pos_, len_ - pos_};
+    }
+    void take(std::size_t n) { pos_ += n; }
 
     // Writes bytes, every LF as CR LF. Nothing happens on a stream not open for writing.
     void put(const char* bytes, std::size_t n);
@@ -130,7 +122,6 @@ private:
     bool writeBackEarly_ = false;  // see writeBackEarly()
     long long written_ = 0;        // bytes handed to the file
     long long writtenBack_ = 0;    // of which early write-back has been started for these
-    unsigned records_ = 0;         // records read
     std::size_t pos_ = 0;          // read side: next byte in buf_
     std::size_t len_ = 0;          // read side: bytes in buf_; write side: bytes waiting
     std::unique_ptr<char[]> buf_;

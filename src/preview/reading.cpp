@@ -43,7 +43,7 @@ bool isEnvelopePen(const std::string& line, char kind)
 // negative flatness makes a full circle again. An arc record that stops short of its seven
 // numbers is drawn as nothing. The flatness and tilt of an arc are not drawn: every arc is
 // drawn circular.
-bool readCircle(const io::Record& rec, exchange::CircleFields& fields, Shape& s)
+bool readCircle(const exchange::Record& rec, exchange::CircleFields& fields, Shape& s)
 {
     const exchange::CircleRead read = exchange::readCircle(rec, fields);
     const double x = fields.x, y = fields.y, r = fields.r, sk = fields.start, ek = fields.end;
@@ -133,10 +133,11 @@ const char* readFile(const char* path, File& file)
         in.attachInput(stdin);
     else if (!in.openRead(path))
         return "open";
-    io::Record rec;
+    exchange::RecordReader records(in);
+    exchange::Record rec;
     bool rest = false;
     file.records = 0;
-    while (in.readRecord(rec)) {
+    while (records.read(rec)) {
         std::string piece(rec.text.data(), rec.len);
         if (rest)
             file.lines.back().whole += piece;
@@ -164,7 +165,7 @@ std::size_t envelopeStart(const File& file)
 // The first record of line k as the filter's stream hands it over: a last line that fits one
 // record and has no line end ends the input there, which tells it from the first piece of a
 // longer line.
-void firstRecordOf(const File& file, std::size_t k, io::Record& rec)
+void firstRecordOf(const File& file, std::size_t k, exchange::Record& rec)
 {
     const Line& line = file.lines[k];
     std::memcpy(rec.text.data(), line.first.data(), line.first.size());
@@ -182,7 +183,7 @@ Fates fatesOf(const File& input, const exchange::Settings& settings)
         return fates;
     io::Stream nowhere;  // never opened: every write to it is dropped
     exchange::RecordFilter filter(settings);
-    io::Record rec;
+    exchange::Record rec;
     for (std::size_t k = 0; k < input.lines.size(); ++k) {
         firstRecordOf(input, k, rec);
         const int taken = filter.circlesTaken();
@@ -211,7 +212,7 @@ void addLines(const File& file, std::size_t from, std::size_t envelope, const Fa
 {
     TextSizes sizes;
     exchange::CircleFields fields;
-    io::Record rec;
+    exchange::Record rec;
     for (std::size_t k = 0; k < file.lines.size(); ++k) {
         const Line& line = file.lines[k];
         sizes.read(line.first);

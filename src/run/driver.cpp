@@ -115,10 +115,10 @@ int failWritingScratch(Context& run)
 // At the trace levels the filter's lines go out while it reads, so the records are counted
 // first, and a file over the limit is refused before a line of it is traced. One record
 // past the limit is enough to tell.
-bool withinLimit(io::Stream& in)
+bool withinLimit(exchange::RecordReader& in)
 {
-    io::Record rec;
-    while (in.recordsRead() <= kLineLimit && in.readRecord(rec)) {}
+    exchange::Record rec;
+    while (in.recordsRead() <= kLineLimit && in.read(rec)) {}
     return in.recordsRead() <= kLineLimit;
 }
 
@@ -175,14 +175,15 @@ int runFilter(Context& run, int argc, char* argv[])
     if (const int status = openFiles(run))
         return status;
 
+    exchange::RecordReader records(run.input);
     const bool traced = run.settings.traceLevel != 0;
     if (traced) {
-        const bool within = withinLimit(run.input);
+        const bool within = withinLimit(records);
         if (run.input.failed())
             return fail(run, kCannotRead, kExchangeName, 1);
         if (!within)
             return refuseOverLimit(run);
-        if (!run.input.rewind())
+        if (!records.rewind())
             return fail(run, kCannotRead, kExchangeName, 1);
     } else {
         run.result.writeBackEarly();
@@ -191,10 +192,10 @@ int runFilter(Context& run, int argc, char* argv[])
     // At level 0 the records are counted as they are filtered: a file over the limit is
     // found at its end, and its part of a result is dropped.
     exchange::RecordFilter filter(run.settings, &trace);
-    filter.filterRecords(run.input, run.result, kLineLimit);
-    const unsigned lines = run.input.recordsRead();
-    io::Record beyond;
-    if (lines == kLineLimit && run.input.readRecord(beyond))
+    filter.filterRecords(records, run.result, kLineLimit);
+    const unsigned lines = records.recordsRead();
+    exchange::Record beyond;
+    if (lines == kLineLimit && records.read(beyond))
         return refuseOverLimit(run);
     filter.writeEnvelope(run.result);
     trace.recordsFiltered(lines);

@@ -19,7 +19,8 @@ protected:
         openInput(input, in);
         EXPECT_TRUE(result.openWrite(path("result").c_str()));
         filter = std::make_unique<exchange::RecordFilter>(settings, &trace);
-        filter->filterRecords(input, result, kLineLimit);
+        exchange::RecordReader records(input);
+        filter->filterRecords(records, result, kLineLimit);
         return resultText();
     }
 
@@ -104,7 +105,7 @@ TEST_F(RecordFilterTest, TellsTheFullCircleByItsThreeBlanks)
 // A "ci" record as the stream hands it over.
 exchange::CircleRead readRecord(const std::string& line, exchange::CircleFields& f, bool endsInput = false)
 {
-    io::Record rec;
+    exchange::Record rec;
     std::memcpy(rec.text.data(), line.data(), line.size());
     rec.len = line.size();
     rec.endsInput = endsInput;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "exchange/records.h"
 #include "failing_files.h"
 #include "fixture.h"
 #include "io/format.h"
@@ -22,9 +23,10 @@ protected:
     {
         io::Stream in;
         openInput(in, bytes);
+        exchange::RecordReader reader(in);
         std::vector<std::string> all;
-        io::Record r;
-        while (in.readRecord(r))
+        exchange::Record r;
+        while (reader.read(r))
             all.emplace_back(r.text.data(), r.len);
         return all;
     }
@@ -77,12 +79,13 @@ TEST_F(StreamTest, TellsAFullRecordThatEndsTheInput)
     for (const Case& c : cases) {
         io::Stream in;
         openInput(in, c.bytes);
-        io::Record r;
-        ASSERT_TRUE(in.readRecord(r));
+        exchange::RecordReader reader(in);
+        exchange::Record r;
+        ASSERT_TRUE(reader.read(r));
         EXPECT_EQ(r.endsInput, c.endsInput) << c.bytes.size() << " bytes";
         // The look ahead loses nothing of what follows.
         std::string rest;
-        while (in.readRecord(r))
+        while (reader.read(r))
             rest.append(r.text.data(), r.len);
         EXPECT_EQ(rest, c.bytes.size() > 254 ? c.bytes.substr(254, 1) == "b" ? "b" : "\n" : "") << c.bytes.size();
     }
