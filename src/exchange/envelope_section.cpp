@@ -38,12 +38,12 @@ double shifted(double y, const Settings& settings)
 
 void writePen(io::Stream& out, int colour)
 {
-    io::putf(out, "lc%d \n", {colour});
+    io::putf(out, "lc%d \n", colour);
 }
 
 void writeLineType(io::Stream& out, int type)
 {
-    io::putf(out, "lt%d \n", {type});
+    io::putf(out, "lt%d \n", type);
 }
 
 namespace {

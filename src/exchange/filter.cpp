@@ -36,11 +36,11 @@ bool RecordFilter::takeCircle(const Record& rec, unsigned index, io::Stream& out
         attributes_.firstCirclePenColour = attributes_.penColour.current;
         attributes_.firstCircleLineType = attributes_.lineType.current;
     } else if (!settings_.lifted && envelope_.full()) {
-        io::putf(out, "h# %s(%d)\n", {kEnvelopeLimit, static_cast<int>(envelope_.entries().size())});
+        io::putf(out, "h# %s(%d)\n", kEnvelopeLimit, static_cast<int>(envelope_.entries().size()));
         leaveOut(Limit::Pieces);
         return true;
     } else if (circleRecords_ > settings_.maxCircleRecords) {
-        io::putf(out, "h# %s(%d)\n", {kEnvelopeLimit, circleRecords_});
+        io::putf(out, "h# %s(%d)\n", kEnvelopeLimit, circleRecords_);
         leaveOut(Limit::CircleRecords);
         return true;
     }

@@ -41,9 +41,9 @@ int finish(Context& run, int status)
     return status;
 }
 
-int fail(Context& run, const char* format, const char* name, int status)
+int fail(Context& run, io::Format<const char*> format, const char* name, int status)
 {
-    io::putf(run.errors, format, {name});
+    io::putf(run.errors, format, name);
     return finish(run, status);
 }
 
@@ -79,7 +79,7 @@ void recoverStrandedDrawing(Context& run)
     for (const char* step : {kStepName1, kStepName2})
         if (io::isRegularFile(step)) {
             if (io::renameFile(step, kExchangeName))
-                io::putf(run.errors, kRecovered, {kExchangeName, step});
+                io::putf(run.errors, kRecovered, kExchangeName, step);
             return;
         }
 }
@@ -127,7 +127,7 @@ bool withinLimit(exchange::RecordReader& in)
 int refuseOverLimit(Context& run)
 {
     run.result.rewind();
-    io::putf(run.result, "he  %s    MAX=%u\n", {exchange::kTooManyElements, kLineLimit});
+    io::putf(run.result, "he  %s    MAX=%u\n", exchange::kTooManyElements, kLineLimit);
     if (!run.result.close())
         return failWritingScratch(run);
     writeTooLongNotice(run.errors);

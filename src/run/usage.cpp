@@ -63,7 +63,7 @@ std::optional<int> answerQuestion(io::Stream& console, io::Stream& errors, int a
     if (question == Question::None)
         return std::nullopt;
     if (question == Question::Usage)
-        io::putf(console, kUsage, {kMaxCircleRecords, kLineLimit});
+        io::putf(console, kUsage, kMaxCircleRecords, kLineLimit);
     else
         console.put("sotowa " SOTOWA_VERSION "\n");
     if (console.close())

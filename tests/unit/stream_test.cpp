@@ -130,12 +130,38 @@ TEST_F(StreamTest, WritesEveryLineFeedAsCrLf)
 TEST_F(StreamTest, FormatsLikePrintf)
 {
     const std::string bytes = written([](io::Stream& out) {
-        io::putf(out, "%d|%u|%x|%s|%%|%.2f|%.0f|%.12f|%.6f\n", {-5, 50000u, -1, "s", 0.125, 2.5, -0.0, 1.0 / 3});
-        io::putf(out, "%.1f %.3f %.9f %.4f %x\n", {1e22, -1e-9, 359.9999999994, std::nan(""), 20});
+        io::putf(out, "%d|%u|%x|%s|%%|%.2f|%.0f|%.12f|%.6f\n", -5, 50000u, -1, "s", 0.125, 2.5, -0.0, 1.0 / 3);
+        io::putf(out, "%.1f %.3f %.9f %.4f %x\n", 1e22, -1e-9, 359.9999999994, std::nan(""), 20);
     });
     EXPECT_EQ(bytes,
               "-5|50000|ffffffff|s|%|0.12|2|-0.000000000000|0.333333\r\n"
               "10000000000000000000000.0 -0.000 359.999999999 nan 14\r\n");
+}
+
+// The check that keeps a putf call whose format disagrees with its arguments from compiling.
+TEST(FormatCheck, TakesEachConversionsKindInOrderAndNoneLeftOver)
+{
+    using K = io::Arg::Kind;
+    struct Case {
+        const char* format;
+        std::vector<K> kinds;
+        bool fits;
+    };
+    const Case cases[] = {
+        {"plain %% text", {}, true},
+        {"%d %u %x", {K::Int, K::Unsigned, K::Int}, true},
+        {"%s at %.3f", {K::Text, K::Real}, true},
+        {"%d", {K::Real}, false},           // a real where an integer goes
+        {"%.2f", {K::Int}, false},          // an integer where a real goes
+        {"%s", {K::Int}, false},            // a number where a text goes
+        {"%d %d", {K::Int}, false},         // a conversion without its argument
+        {"%d", {K::Int, K::Int}, false},    // an argument left over
+        {"%q", {K::Int}, false},            // no conversion of putf's
+        {"ends in %", {K::Int}, false},     // the conversion cut off
+        {"ends in %.3", {K::Real}, false},  // cut off in its precision
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(io::formatFits(c.format, c.kinds.data(), c.kinds.size()), c.fits) << c.format;
 }
 
 // The shortcut against std::to_chars, which is printf's "%.Nf" on every platform: random
@@ -210,7 +236,7 @@ TEST_F(StreamTest, TheLineWriterWritesWhatPutfWrites)
             if (pieces)
                 io::LineWriter(out).text("ci ").fixed(v, 12).text(" ").fixed(v / 7, 6).text(text.c_str()).text("\n");
             else
-                io::putf(out, "ci %.12f %.6f%s\n", {v, v / 7, text.c_str()});
+                io::putf(out, "ci %.12f %.6f%s\n", v, v / 7, text.c_str());
         }
     };
     const std::string wanted = written([&](io::Stream& out) { line(out, false); });
