@@ -48,6 +48,30 @@ void writeLineType(io::Stream& out, int type)
 
 namespace {
 
+// A pen record as the envelope's: kind, a whole number, one blank, the line end. The
+// attribute trailer writes the same kinds without the blank, and a host writes none.
+bool isEnvelopePen(std::string_view line, char kind)
+{
+    if (line.size() < 5 || line[0] != 'l' || line[1] != kind)
+        return false;
+    std::size_t k = 2;
+    if (line[k] == '-')
+        ++k;
+    const std::size_t digits = k;
+    while (k < line.size() && line[k] >= '0' && line[k] <= '9')
+        ++k;
+    return k > digits && line.substr(k) == " \n";
+}
+
+}  // namespace
+
+bool beginsEnvelope(std::string_view pen, std::string_view lineType)
+{
+    return isEnvelopePen(pen, 'c') && isEnvelopePen(lineType, 't');
+}
+
+namespace {
+
 void writeEnvelopePen(io::Stream& out, const Attributes& attributes, const Settings& settings)
 {
     if (settings.penOfFirstCircle) {

@@ -2,7 +2,6 @@
 
 #include "exchange/filter.h"
 
-#include "exchange/envelope_section.h"
 #include "exchange/texts.h"
 #include "io/format.h"
 
@@ -11,7 +10,8 @@ namespace exchange {
 RecordFilter::RecordFilter(const Settings& settings, FilterEvents* events)
     : settings_(settings),
       events_(events),
-      envelope_(settings.limits)
+      stored_(settings.limits),
+      engine_(settings.lifted ? static_cast<CircleEngine&>(lifted_) : stored_)
 {
 }
 
@@ -28,15 +28,14 @@ bool RecordFilter::takeCircle(const Record& rec, unsigned index, io::Stream& out
         return true;
     if (events_ != nullptr)
         events_->circleArrived(index, circleRecords_, circle_);
-    // The outline takes only discs: a circle of no positive radius stays as it was.
-    if (settings_.lifted && !(circle_.r > 0))
+    if (!engine_.takesRadius(circle_.r))
         return true;
-    // The first circle is taken whatever the limits; the lifted run has no limit on pieces.
-    if (settings_.lifted ? circles_.empty() : envelope_.empty()) {
+    // The first circle is taken whatever the limits.
+    if (engine_.empty()) {
         attributes_.firstCirclePenColour = attributes_.penColour.current;
         attributes_.firstCircleLineType = attributes_.lineType.current;
-    } else if (!settings_.lifted && envelope_.full()) {
-        io::putf(out, "h# %s(%d)\n", kEnvelopeLimit, static_cast<int>(envelope_.entries().size()));
+    } else if (engine_.full()) {
+        io::putf(out, "h# %s(%d)\n", kEnvelopeLimit, engine_.pieces());
         leaveOut(Limit::Pieces);
         return true;
     } else if (circleRecords_ > settings_.maxCircleRecords) {
@@ -44,16 +43,15 @@ bool RecordFilter::takeCircle(const Record& rec, unsigned index, io::Stream& out
         leaveOut(Limit::CircleRecords);
         return true;
     }
-    if (settings_.lifted)
-        circles_.push_back({circle_.x, circle_.y, circle_.r});
-    else
-        envelope_.insert({circle_.x, circle_.y, circle_.r}, events_);
+    engine_.take({circle_.x, circle_.y, circle_.r}, events_);
     ++circlesTaken_;
+    lastFate_ = CircleFate::Taken;
     return false;
 }
 
 void RecordFilter::leaveOut(Limit limit)
 {
+    lastFate_ = CircleFate::LeftOut;
     if (leftOut_.circles++ == 0)
         leftOut_.limit = limit;
 }
@@ -62,6 +60,7 @@ bool RecordFilter::dispatch(const Record& rec, unsigned index, io::Stream& out)
 {
     const char* t = rec.text.data();
     const RecordKind kind = classify(t);
+    lastFate_ = CircleFate::None;
     switch (kind) {
     case RecordKind::ProcessingMark:
         if (settings_.copyThrough)
@@ -109,10 +108,7 @@ void RecordFilter::filterRecords(RecordReader& in, io::Stream& out, unsigned lim
 
 void RecordFilter::writeEnvelope(io::Stream& out)
 {
-    if (settings_.lifted)
-        exchange::writeOutline(out, envelope::outlineOf(circles_, settings_.outline), attributes_, settings_, events_);
-    else
-        exchange::writeEnvelope(out, envelope_.entries(), attributes_, settings_, events_);
+    engine_.writeEnvelope(out, attributes_, settings_, events_);
 }
 
 void RecordFilter::writeAttributeTrailer(io::Stream& out) const

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "exchange/envelope_section.h"
 #include "exchange/fields.h"
 #include "exchange/filter.h"
 #include "exchange/record.h"
@@ -21,21 +22,6 @@ namespace {
 bool startsWith(const std::string& s, const char* prefix)
 {
     return s.compare(0, std::strlen(prefix), prefix) == 0;
-}
-
-// The envelope's pen records: kind, a whole number, one blank, the line end. The
-// attribute trailer writes the same kinds without the blank, and a host writes none.
-bool isEnvelopePen(const std::string& line, char kind)
-{
-    if (line.size() < 5 || line[0] != 'l' || line[1] != kind)
-        return false;
-    std::size_t k = 2;
-    if (line[k] == '-')
-        ++k;
-    const std::size_t digits = k;
-    while (k < line.size() && line[k] >= '0' && line[k] <= '9')
-        ++k;
-    return k > digits && line.compare(k, std::string::npos, " \n") == 0;
 }
 
 // A "ci" record as the filter reads it, the fields it does not reach kept from the records
@@ -157,7 +143,7 @@ std::size_t envelopeStart(const File& file)
 {
     const std::vector<Line>& lines = file.lines;
     for (std::size_t k = lines.size(); k >= 2; --k)
-        if (isEnvelopePen(lines[k - 2].whole, 'c') && isEnvelopePen(lines[k - 1].whole, 't'))
+        if (exchange::beginsEnvelope(lines[k - 2].whole, lines[k - 1].whole))
             return k;
     return std::string::npos;
 }
@@ -186,12 +172,11 @@ Fates fatesOf(const File& input, const exchange::Settings& settings)
     exchange::Record rec;
     for (std::size_t k = 0; k < input.lines.size(); ++k) {
         firstRecordOf(input, k, rec);
-        const int taken = filter.circlesTaken();
-        const int leftOut = filter.leftOut().circles;
         filter.dispatch(rec, input.lines[k].record, nowhere);
-        if (filter.circlesTaken() > taken)
+        using CircleFate = exchange::RecordFilter::CircleFate;
+        if (filter.lastCircleFate() == CircleFate::Taken)
             fates.ofLine[k] = Fate::Taken;
-        else if (filter.leftOut().circles > leftOut)
+        else if (filter.lastCircleFate() == CircleFate::LeftOut)
             fates.ofLine[k] = Fate::LeftOut;
     }
     fates.leftOut = filter.leftOut().circles;
