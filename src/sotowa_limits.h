@@ -58,11 +58,13 @@ inline constexpr double kSmallestRadius = 5e-13;
 // back as the bound, without the plus of its exponent (1e15, 5e-13).
 inline std::string boundText(double bound)
 {
-    char text[32];
-    std::string s(text, std::to_chars(text, text + sizeof text, bound).ptr);
-    if (const auto plus = s.find("e+"); plus != std::string::npos)
-        s.erase(plus + 1, 1);
-    return s;
+    char digits[32];
+    const char* end = std::to_chars(digits, digits + sizeof digits, bound).ptr;
+    std::string spelt;
+    for (const char* p = digits; p != end; ++p)
+        if (!(*p == '+' && p > digits && p[-1] == 'e'))
+            spelt += *p;
+    return spelt;
 }
 
 // The blank counter of a "ci" record looks at no more than this many characters; a
