@@ -19,6 +19,8 @@ function(sotowa_layer name)
   file(MAKE_DIRECTORY ${root})
   file(CREATE_LINK ${PROJECT_SOURCE_DIR}/src/${name} ${root}/${name} COPY_ON_ERROR SYMBOLIC)
   add_library(sotowa_${name} STATIC ${LAYER_SOURCES})
+  # The warnings go with the build only: the C library's objects come from layers.
+  target_link_libraries(sotowa_${name} PRIVATE $<BUILD_INTERFACE:sotowa_warnings>)
   target_include_directories(sotowa_${name} PUBLIC ${root} ${SOTOWA_LAYER_ROOTS}/limits)
   target_link_libraries(sotowa_${name} PUBLIC ${LAYER_LINKS})
   set(sees ${name})

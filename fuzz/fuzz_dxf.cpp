@@ -38,10 +38,14 @@ bool holdsOnly(bool output)
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    enterPrivateDirectoryKeepingPaths(argc, argv, "sotowa-dxf-fuzz");
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static const bool ready = (enterPrivateDirectory("sotowa-dxf-fuzz"), true);
-    (void)ready;
     if (size < 1)
         return 0;
     const std::uint8_t choice = data[0];

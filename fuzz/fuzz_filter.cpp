@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "exchange/texts.h"
+#include "failing_files.h"
 #include "private_directory.h"
 #include "run/context.h"
 
@@ -222,9 +223,9 @@ void checkPromise(const std::string& input, int status, int traceLevel, bool cop
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    enterPrivateDirectory("sotowa-fuzz");
+    enterPrivateDirectoryKeepingPaths(argc, argv, "sotowa-fuzz");
     return 0;
 }
 
@@ -260,7 +261,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     writeExchangeFile(data + 3, size - 3);
     static std::FILE* const devNull = silence();
     {
+        FailingFiles files;
         run::Context run;
+        run.files = &files;
         run.console.attachConsole(devNull);
         run.errors.attachConsole(devNull);
         // Faults at a byte count the input chooses: writes (low bit 1) or reads (low bit 0)
@@ -268,9 +271,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (fault != 0) {
             const long long at = static_cast<long long>(fault >> 1) * 97;
             if (fault & 1)
-                run.faults.writeLimit = at;
+                files.writeLimit = at;
             else
-                run.faults.readLimit = at;
+                files.readLimit = at;
         }
         const int status = run::runFilter(run, argc, argv);
         checkPromise(std::string(reinterpret_cast<const char*>(data + 3), size - 3), status, run.settings.traceLevel,

@@ -6,9 +6,11 @@
 // with the other records. A lifted run ("-n") keeps the circles it takes.
 #pragma once
 
+#include <charconv>
 #include <chrono>
 #include <climits>
 #include <cstddef>
+#include <string>
 
 // A record is what one read into a 255-byte buffer yields: at most 254 bytes, the line
 // feed included when it fits, and the terminating zero. The host's exchange format was
@@ -51,6 +53,19 @@ inline constexpr double kLargestCircleNumber = 1e15;
 // The double nearest to this bound lies just below it and is written as 0 as well, so the
 // bound itself is refused with them.
 inline constexpr double kSmallestRadius = 5e-13;
+
+// A bound as the messages spell it, from the constant itself: the shortest text that reads
+// back as the bound, without the plus of its exponent (1e15, 5e-13).
+inline std::string boundText(double bound)
+{
+    char digits[32];
+    const char* end = std::to_chars(digits, digits + sizeof digits, bound).ptr;
+    std::string spelt;
+    for (const char* p = digits; p != end; ++p)
+        if (!(*p == '+' && p > digits && p[-1] == 'e'))
+            spelt += *p;
+    return spelt;
+}
 
 // The blank counter of a "ci" record looks at no more than this many characters; a
 // record is shorter, so the bound only guards a text without a line end or a zero.

@@ -20,14 +20,14 @@ struct sotowa_result {
 
 namespace {
 
-// Why a number cannot take part, or nullptr where it can.
-const char* refusalOf(double v)
+// Why a number cannot take part, or nothing where it can.
+std::string refusalOf(double v)
 {
     if (!std::isfinite(v))
         return "is not a finite number";
     if (std::fabs(v) > kLargestCircleNumber)
-        return "is beyond 1e15 in size";
-    return nullptr;
+        return "is beyond " + boundText(kLargestCircleNumber) + " in size";
+    return "";
 }
 
 void refuse(sotowa_result& result, int status, std::string message, long long circle = -1)
@@ -46,7 +46,7 @@ bool takeCircles(const sotowa_circle* circles, std::size_t count, double grow, s
     for (std::size_t k = 0; k < count; ++k) {
         const sotowa_circle& c = circles[k];
         for (const auto& [name, value] : {std::pair{"x", c.x}, std::pair{"y", c.y}, std::pair{"r", c.r}}) {
-            if (const char* why = refusalOf(value)) {
+            if (const std::string why = refusalOf(value); !why.empty()) {
                 refuse(result, SOTOWA_INVALID_ARGUMENT, "circle " + std::to_string(k) + ": " + name + " " + why,
                        static_cast<long long>(k));
                 return false;
@@ -67,7 +67,8 @@ void work(const sotowa_circle* circles, std::size_t count, const sotowa_options*
     if (circles == nullptr && count > 0)
         return refuse(result, SOTOWA_INVALID_ARGUMENT, "no circles given for a count of " + std::to_string(count));
     if (!std::isfinite(o.grow) || o.grow < 0 || o.grow > kLargestCircleNumber)
-        return refuse(result, SOTOWA_INVALID_ARGUMENT, "grow must be a distance from 0 to 1e15");
+        return refuse(result, SOTOWA_INVALID_ARGUMENT,
+                      "grow must be a distance from 0 to " + boundText(kLargestCircleNumber));
     std::vector<envelope::Circle> taken;
     if (takeCircles(circles, count, o.grow, taken, result))
         result.outline = envelope::outlineOf(taken);

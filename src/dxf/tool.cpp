@@ -24,6 +24,7 @@
 #include "dxf/scan.h"
 #include "envelope/outline.h"
 #include "envelope/trigonometry.h"
+#include "io/console.h"
 #include "io/files.h"
 #include "io/format.h"
 
@@ -34,16 +35,6 @@
 namespace dxf {
 
 namespace {
-
-// A bound of the circles taken as the user reads it: 1e15, 5e-13.
-std::string boundText(double bound)
-{
-    char text[32];
-    std::string s(text, std::to_chars(text, text + sizeof text, bound).ptr);
-    if (const auto plus = s.find("e+"); plus != std::string::npos)
-        s.erase(plus + 1, 1);
-    return s;
-}
 
 std::string usage()
 {
@@ -70,7 +61,8 @@ std::string usage()
           "is then left as it was); 2 wrong arguments.\n";
 }
 
-constexpr char kProgram[] = "sotowa-dxf: ";
+constexpr char kName[] = "sotowa-dxf";
+constexpr char kProgram[] = "sotowa-dxf: ";  // the notes' lines begin so too
 // The temporary file beside OUTPUT is OUTPUT's name, this mark and six letters or digits.
 constexpr char kTemporaryMark[] = ".sotowa-dxf-";
 // How long a run waits, on Windows, for another program that holds OUTPUT open (another run
@@ -93,8 +85,7 @@ int fail(Run& run, int status, const std::string& message)
     run.progress.stop();
     run.input.close();
     run.output.close();
-    const std::string line = kProgram + message + "\n";
-    run.errors.putBytes(line.data(), line.size());
+    io::writeMessage(run.errors, kName, message);
     return status;
 }
 
@@ -105,9 +96,7 @@ std::string why(int error)
 
 int usageError(Run& run, const std::string& message)
 {
-    run.errors.putBytes(kProgram, std::strlen(kProgram));
-    run.errors.putBytes(message.data(), message.size());
-    run.errors.putBytes("\n", 1);
+    io::writeMessage(run.errors, kName, message);
     const std::string text = usage();
     run.errors.putBytes(text.data(), text.size());
     return 2;
@@ -117,20 +106,14 @@ int usageError(Run& run, const std::string& message)
 // them: the first one asked is answered.
 std::optional<int> answerQuestion(Run& run, int argc, char* argv[])
 {
-    for (int k = 1; k < argc; ++k) {
-        const std::string_view arg = argv[k];
-        if (arg == "--")
-            break;
-        const bool usage = arg == "--help" || arg == "-?" || arg == "/?";
-        if (!usage && arg != "--version")
-            continue;
-        const std::string text = usage ? dxf::usage() : "sotowa-dxf " SOTOWA_VERSION "\n";
-        run.console.putBytes(text.data(), text.size());
-        if (run.console.close())
-            return 0;
-        return fail(run, 1, "cannot write to standard output");
-    }
-    return std::nullopt;
+    const io::Question question = io::questionIn(argc, argv, true);
+    if (question == io::Question::None)
+        return std::nullopt;
+    const std::string text = question == io::Question::Usage ? usage() : "sotowa-dxf " SOTOWA_VERSION "\n";
+    run.console.putBytes(text.data(), text.size());
+    if (run.console.close())
+        return 0;
+    return fail(run, 1, "cannot write to standard output");
 }
 
 // A layer name as a DXF holds it: one line, not empty.
@@ -513,7 +496,7 @@ int runTool(Run& run, int argc, char* argv[])
     const int drawing = io::openRegularFile(o.input);
     if (drawing < 0)
         return fail(run, 1, "cannot open " + input + (errno != 0 ? why(errno) : ": it is no regular file"));
-    run.input.adoptForReading(drawing, &run.faults);
+    run.input.adoptForReading(drawing, *run.files);
     // A drawing changed in place between the two readings is told by its bytes, or by its
     // size and time of writing.
     run.input.keepDigest();
@@ -553,7 +536,7 @@ int runTool(Run& run, int argc, char* argv[])
         const int descriptor = io::createBeside(o.output, kTemporaryMark, opened, temporary, made);
         if (descriptor < 0)
             return fail(run, 1, "cannot create a temporary file beside " + output + why(errno));
-        run.output.adoptForWriting(descriptor, &run.faults);
+        run.output.adoptForWriting(descriptor, *run.files);
         run.output.writeBackEarly();
     }
     // From here on a failure takes the temporary file away again, while it is still locked.

@@ -8,7 +8,8 @@
 namespace dxf {
 
 struct Run {
-    io::Faults faults;   // test hook; a normal run leaves it as it is
+    // The calls on the run's files: the system's, or a test's that fail on command.
+    const io::FileCalls* files = &io::FileCalls::system();
     io::Stream console;  // standard output, attached by the caller
     io::Stream errors;   // standard error, attached by the caller
     io::Stream input;

@@ -246,12 +246,6 @@ Point pointOn(const Circle& c, const SinCos& a)
     return {c.x + c.r * a.cos, c.y + c.r * a.sin};
 }
 
-Point pointAt(const Circle& c, double degrees)
-{
-    const SinCos a = sinCosDegrees(degrees);
-    return {c.x + c.r * a.cos, c.y + c.r * a.sin};
-}
-
 // The visible arcs of one disc, each handed to out: the gaps in the union of its covers (sorted
 // by their start), in order around the circle from the start of the first cover.
 template <typename Out> void visibleArcs(std::size_t disc, bool gone, std::span<const Cover> cs, const Out& out)
@@ -753,6 +747,11 @@ Covers coversOf(const std::vector<Disc>& discs, const OutlineSettings& settings,
 }
 
 }  // namespace
+
+Point pointAt(const Circle& c, double degrees)
+{
+    return pointOn(c, sinCosDegrees(degrees));
+}
 
 Outline outlineOf(std::span<const Circle> circles, const OutlineSettings& settings)
 {

@@ -27,6 +27,10 @@ struct Point {
     double x = 0, y = 0;
 };
 
+// The point at an angle in degrees on a circle, as the outline works out its arcs' ends: the
+// programs that draw a point of an arc of their own take it from here, and so meet the ends.
+Point pointAt(const Circle& c, double degrees);
+
 // One arc of the envelope: its circle as given, the visible part of it in normal form
 // (counter-clockwise from arc.start to arc.end; Arc::whole() where the whole circle is
 // visible), and its end points in its direction of travel: an arc's end is the next arc's

@@ -56,10 +56,10 @@ void writeAttributeTrailer(io::Stream& out, const Attributes& a)
 {
     const FreeTextSize& f = a.firstFreeText;
     if (f.width > 0)
-        io::putf(out, "cn0 %.2f %.2f %.2f %d\n", {f.width, f.height, f.spacing, f.colour});
+        io::putf(out, "cn0 %.2f %.2f %.2f %d\n", f.width, f.height, f.spacing, f.colour);
     if (a.textKind.first != 0 && !(a.textKind.first > 10))
-        io::putf(out, "cn%d\n", {a.textKind.first});
-    io::putf(out, "lg%x\nly%x\nlt%d\nlc%d\n", {a.layerGroup.first, a.layer.first, a.lineType.first, a.penColour.first});
+        io::putf(out, "cn%d\n", a.textKind.first);
+    io::putf(out, "lg%x\nly%x\nlt%d\nlc%d\n", a.layerGroup.first, a.layer.first, a.lineType.first, a.penColour.first);
 }
 
 }  // namespace exchange

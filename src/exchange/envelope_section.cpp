@@ -38,12 +38,36 @@ double shifted(double y, const Settings& settings)
 
 void writePen(io::Stream& out, int colour)
 {
-    io::putf(out, "lc%d \n", {colour});
+    io::putf(out, "lc%d \n", colour);
 }
 
 void writeLineType(io::Stream& out, int type)
 {
-    io::putf(out, "lt%d \n", {type});
+    io::putf(out, "lt%d \n", type);
+}
+
+namespace {
+
+// A pen record as the envelope's: kind, a whole number, one blank, the line end. The
+// attribute trailer writes the same kinds without the blank, and a host writes none.
+bool isEnvelopePen(std::string_view line, char kind)
+{
+    if (line.size() < 5 || line[0] != 'l' || line[1] != kind)
+        return false;
+    std::size_t k = 2;
+    if (line[k] == '-')
+        ++k;
+    const std::size_t digits = k;
+    while (k < line.size() && line[k] >= '0' && line[k] <= '9')
+        ++k;
+    return k > digits && line.substr(k) == " \n";
+}
+
+}  // namespace
+
+bool beginsEnvelope(std::string_view pen, std::string_view lineType)
+{
+    return isEnvelopePen(pen, 'c') && isEnvelopePen(lineType, 't');
 }
 
 namespace {

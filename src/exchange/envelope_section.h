@@ -3,6 +3,7 @@
 #pragma once
 
 #include <span>
+#include <string_view>
 
 #include "envelope/entry.h"
 #include "envelope/outline.h"
@@ -17,6 +18,9 @@ namespace exchange {
 // reader of the result finds where the envelope begins by it.
 void writePen(io::Stream& out, int colour);
 void writeLineType(io::Stream& out, int type);
+// Whether two lines of a result, one behind the other and each ending in LF, are the pen
+// colour and line type records that writePen and writeLineType begin the envelope with.
+bool beginsEnvelope(std::string_view pen, std::string_view lineType);
 
 void writeEnvelope(io::Stream& out, std::span<const envelope::Entry> entries, const Attributes& attributes,
                    const Settings& settings, FilterEvents* events = nullptr);

@@ -2,7 +2,6 @@
 
 #include "exchange/filter.h"
 
-#include "exchange/envelope_section.h"
 #include "exchange/texts.h"
 #include "io/format.h"
 
@@ -11,14 +10,15 @@ namespace exchange {
 RecordFilter::RecordFilter(const Settings& settings, FilterEvents* events)
     : settings_(settings),
       events_(events),
-      envelope_(settings.limits)
+      stored_(settings.limits),
+      engine_(settings.lifted ? static_cast<CircleEngine&>(lifted_) : stored_)
 {
 }
 
 // True when the circle's record is to be copied: it is an arc, it cannot be placed (see
 // readCircle), or the envelope refused it at a limit, with a notice in the result ahead of
 // the record.
-bool RecordFilter::takeCircle(const io::Record& rec, unsigned index, io::Stream& out)
+bool RecordFilter::takeCircle(const Record& rec, unsigned index, io::Stream& out)
 {
     const CircleRead read = readCircle(rec, circle_);
     ++circleRecords_;
@@ -28,40 +28,39 @@ bool RecordFilter::takeCircle(const io::Record& rec, unsigned index, io::Stream&
         return true;
     if (events_ != nullptr)
         events_->circleArrived(index, circleRecords_, circle_);
-    // The outline takes only discs: a circle of no positive radius stays as it was.
-    if (settings_.lifted && !(circle_.r > 0))
+    if (!engine_.takesRadius(circle_.r))
         return true;
-    // The first circle is taken whatever the limits; the lifted run has no limit on pieces.
-    if (settings_.lifted ? circles_.empty() : envelope_.empty()) {
+    // The first circle is taken whatever the limits.
+    if (engine_.empty()) {
         attributes_.firstCirclePenColour = attributes_.penColour.current;
         attributes_.firstCircleLineType = attributes_.lineType.current;
-    } else if (!settings_.lifted && envelope_.full()) {
-        io::putf(out, "h# %s(%d)\n", {kEnvelopeLimit, static_cast<int>(envelope_.entries().size())});
+    } else if (engine_.full()) {
+        io::putf(out, "h# %s(%d)\n", kEnvelopeLimit, engine_.pieces());
         leaveOut(Limit::Pieces);
         return true;
     } else if (circleRecords_ > settings_.maxCircleRecords) {
-        io::putf(out, "h# %s(%d)\n", {kEnvelopeLimit, circleRecords_});
+        io::putf(out, "h# %s(%d)\n", kEnvelopeLimit, circleRecords_);
         leaveOut(Limit::CircleRecords);
         return true;
     }
-    if (settings_.lifted)
-        circles_.push_back({circle_.x, circle_.y, circle_.r});
-    else
-        envelope_.insert({circle_.x, circle_.y, circle_.r}, events_);
+    engine_.take({circle_.x, circle_.y, circle_.r}, events_);
     ++circlesTaken_;
+    lastFate_ = CircleFate::Taken;
     return false;
 }
 
 void RecordFilter::leaveOut(Limit limit)
 {
+    lastFate_ = CircleFate::LeftOut;
     if (leftOut_.circles++ == 0)
         leftOut_.limit = limit;
 }
 
-bool RecordFilter::dispatch(const io::Record& rec, unsigned index, io::Stream& out)
+bool RecordFilter::dispatch(const Record& rec, unsigned index, io::Stream& out)
 {
     const char* t = rec.text.data();
     const RecordKind kind = classify(t);
+    lastFate_ = CircleFate::None;
     switch (kind) {
     case RecordKind::ProcessingMark:
         if (settings_.copyThrough)
@@ -82,9 +81,9 @@ bool RecordFilter::dispatch(const io::Record& rec, unsigned index, io::Stream& o
     }
 }
 
-void RecordFilter::filterRecords(io::Stream& in, io::Stream& out, unsigned limit)
+void RecordFilter::filterRecords(RecordReader& in, io::Stream& out, unsigned limit)
 {
-    io::Record rec;
+    Record rec;
     // A line longer than a record arrives in pieces. The pieces after the first are the
     // rest of that line, not records of their own: they follow its first piece into the
     // result or out of it.
@@ -92,7 +91,7 @@ void RecordFilter::filterRecords(io::Stream& in, io::Stream& out, unsigned limit
     bool copyLine = false;
     bool openLine = false;  // what was copied last has no line end yet
     for (unsigned i = 0; i != limit; ++i) {
-        if (!in.readRecord(rec))
+        if (!in.read(rec))
             break;
         if (!rest)
             copyLine = dispatch(rec, i, out);
@@ -109,10 +108,7 @@ void RecordFilter::filterRecords(io::Stream& in, io::Stream& out, unsigned limit
 
 void RecordFilter::writeEnvelope(io::Stream& out)
 {
-    if (settings_.lifted)
-        exchange::writeOutline(out, envelope::outlineOf(circles_, settings_.outline), attributes_, settings_, events_);
-    else
-        exchange::writeEnvelope(out, envelope_.entries(), attributes_, settings_, events_);
+    engine_.writeEnvelope(out, attributes_, settings_, events_);
 }
 
 void RecordFilter::writeAttributeTrailer(io::Stream& out) const

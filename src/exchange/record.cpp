@@ -115,7 +115,7 @@ CircleRead readCircleNumbers(const char* fields, CircleFields& f, bool cleanLine
 
 }  // namespace
 
-CircleRead readCircle(const io::Record& rec, CircleFields& f)
+CircleRead readCircle(const Record& rec, CircleFields& f)
 {
     // Behind the kind's two letters, as the record filter hands it over.
     const std::size_t kind = rec.len < 2 ? rec.len : 2;

@@ -2,7 +2,7 @@
 // a "ci" record is read. The filter and the preview read records with these same rules.
 #pragma once
 
-#include "io/stream.h"
+#include "exchange/records.h"
 
 namespace exchange {
 
@@ -61,6 +61,6 @@ enum class CircleRead {
 //   CR (a file of CR line ends is one long line, and all behind the first circle would go);
 // - finite numbers within kLargestCircleNumber and a radius of 0 or above kSmallestRadius;
 // - no zero byte, which would hide what follows it from the numbers.
-CircleRead readCircle(const io::Record& rec, CircleFields& f);
+CircleRead readCircle(const Record& rec, CircleFields& f);
 
 }  // namespace exchange

@@ -5,7 +5,6 @@
 
 #include <array>
 #include <bit>
-#include <cassert>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -238,7 +237,7 @@ bool addArg(LineWriter& out, char conversion, int precision, const Arg& a)
 
 }  // namespace
 
-void putf(Stream& s, const char* format, std::initializer_list<Arg> args)
+void putFormatted(Stream& s, const char* format, std::initializer_list<Arg> args)
 {
     LineWriter out(s);
     const Arg* a = args.begin();
@@ -264,13 +263,9 @@ void putf(Stream& s, const char* format, std::initializer_list<Arg> args)
         const char conversion = *p;
         if (conversion != '\0')
             ++p;
-        const bool ok = a != args.end() && addArg(out, conversion, precision, *a);
-        assert(ok && "putf: format and arguments disagree");
-        (void)ok;
-        if (a != args.end())
-            ++a;
+        // The format was checked against the arguments where putf was called.
+        (void)addArg(out, conversion, precision, *a++);
     }
-    assert(a == args.end() && "putf: more arguments than conversions");
 }
 
 }  // namespace io

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstring>
 #include <initializer_list>
+#include <type_traits>
 
 #include "io/stream.h"
 
@@ -20,13 +21,59 @@ struct Arg {
         double d;
         const char* s;
     };
-    Arg(int v) : kind(Int), i(v) {}
-    Arg(unsigned v) : kind(Unsigned), u(v) {}
-    Arg(double v) : kind(Real), d(v) {}
-    Arg(const char* v) : kind(Text), s(v) {}
+    constexpr Arg(int v) : kind(Int), i(v) {}
+    constexpr Arg(unsigned v) : kind(Unsigned), u(v) {}
+    constexpr Arg(double v) : kind(Real), d(v) {}
+    constexpr Arg(const char* v) : kind(Text), s(v) {}
 };
 
-void putf(Stream& s, const char* format, std::initializer_list<Arg> args = {});
+// Whether each conversion of format takes the next of the n kinds and none is left over:
+// %d, %u and %x an integer, %.Nf a real, %s a text; %% takes none.
+constexpr bool formatFits(const char* format, const Arg::Kind* kinds, std::size_t n)
+{
+    std::size_t next = 0;
+    for (const char* p = format; *p != '\0'; ++p) {
+        if (*p != '%')
+            continue;
+        if (*++p == '%')
+            continue;
+        if (*p == '.')
+            for (++p; *p >= '0' && *p <= '9'; ++p) {}
+        if (*p == '\0' || next == n)
+            return false;
+        const Arg::Kind k = kinds[next++];
+        const bool integer = k == Arg::Int || k == Arg::Unsigned;
+        const bool fits = ((*p == 'd' || *p == 'u' || *p == 'x') && integer) || (*p == 'f' && k == Arg::Real)
+            || (*p == 's' && k == Arg::Text);
+        if (!fits)
+            return false;
+    }
+    return next == n;
+}
+
+// A format for arguments of the types Ts, checked where putf is called: one that disagrees
+// with its arguments does not compile.
+template <typename... Ts> class Format {
+public:
+    template <std::size_t N> consteval Format(const char (&text)[N]) : text_(text)
+    {
+        constexpr Arg::Kind kinds[] = {Arg(std::decay_t<Ts>{}).kind..., Arg::Text};
+        if (!formatFits(text, kinds, sizeof...(Ts)))
+            throw "putf: the format and its arguments disagree";
+    }
+    const char* text() const { return text_; }
+
+private:
+    const char* text_;
+};
+
+// What putf writes, its format already checked against the arguments.
+void putFormatted(Stream& s, const char* format, std::initializer_list<Arg> args);
+
+template <typename... Ts> void putf(Stream& s, Format<std::type_identity_t<Ts>...> format, const Ts&... args)
+{
+    putFormatted(s, format.text(), {Arg(args)...});
+}
 
 // "%.Nf" of v into [first, last), as printf and std::to_chars write it: the decimal
 // expansion of the double, rounded half to even. Returns the end of what was written.

@@ -1,111 +1,26 @@
-// stream.cpp - buffered byte streams with the CR LF translation done here, once.
+// stream.cpp - buffered byte streams, and the CR LF of the lines written done here, once.
 
 #include "io/stream.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
-#include <sys/stat.h>
 #else
-#include <fcntl.h>
 #include <unistd.h>
 #endif
-
-#include <cerrno>
 
 namespace io {
 
 namespace {
 
-// The descriptor calls of the platform, retried where a signal interrupts them.
-#ifdef _WIN32
-int openFile(const char* name, bool writing)
-{
-    const int flags = writing ? _O_WRONLY | _O_CREAT | _O_TRUNC : _O_RDONLY;
-    return _open(name, flags | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
-}
-long long readSome(int fd, char* bytes, std::size_t n)
-{
-    return _read(fd, bytes, static_cast<unsigned>(n));
-}
-long long writeSome(int fd, const char* bytes, std::size_t n)
-{
-    return _write(fd, bytes, static_cast<unsigned>(n));
-}
-bool syncFile(int fd)
-{
-    return _commit(fd) == 0;
-}
-bool closeFile(int fd)
-{
-    return _close(fd) == 0;
-}
-bool seekToStart(int fd, bool empty)
-{
-    return (!empty || _chsize(fd, 0) == 0) && _lseeki64(fd, 0, SEEK_SET) == 0;
-}
-void startWriteBack(int, long long, std::size_t) {}
-#else
-int openFile(const char* name, bool writing)
-{
-    const int flags = writing ? O_WRONLY | O_CREAT | O_TRUNC : O_RDONLY;
-    int fd;
-    while ((fd = ::open(name, flags | O_CLOEXEC, 0666)) < 0 && errno == EINTR) {}
-    return fd;
-}
-long long readSome(int fd, char* bytes, std::size_t n)
-{
-    ssize_t k;
-    while ((k = ::read(fd, bytes, n)) < 0 && errno == EINTR) {}
-    return k;
-}
-long long writeSome(int fd, const char* bytes, std::size_t n)
-{
-    ssize_t k;
-    while ((k = ::write(fd, bytes, n)) < 0 && errno == EINTR) {}
-    return k;
-}
-bool syncFile(int fd)
-{
-    return ::fsync(fd) == 0;
-}
-bool closeFile(int fd)
-{
-    // Not retried: after EINTR the descriptor is gone on Linux.
-    return ::close(fd) == 0;
-}
-bool seekToStart(int fd, bool empty)
-{
-    return (!empty || ::ftruncate(fd, 0) == 0) && ::lseek(fd, 0, SEEK_SET) == 0;
-}
-void startWriteBack([[maybe_unused]] int fd, [[maybe_unused]] long long offset, [[maybe_unused]] std::size_t n)
-{
-#ifdef SYNC_FILE_RANGE_WRITE
-    // Only a hint: a write that fails on its way to the disk fails the forced write too.
-    (void)::sync_file_range(fd, offset, static_cast<off_t>(n), SYNC_FILE_RANGE_WRITE);
-#endif
-}
-#endif
-
 // Early write-back starts a piece of this many bytes at a time: the file system allocates
 // and sends each piece as a whole. Measured with tools/bench-filter, pieces of 0.5 to 2 MiB
 // did best; each 64 KiB block on its own was slower than no early write-back at all.
 constexpr long long kWriteBackPiece = 1 << 20;
-
-bool writeAll(int fd, const char* bytes, std::size_t n)
-{
-    while (n > 0) {
-        const long long k = writeSome(fd, bytes, n);
-        if (k <= 0)
-            return false;
-        bytes += k;
-        n -= static_cast<std::size_t>(k);
-    }
-    return true;
-}
 
 // The descriptor of a standard stream, switched to bytes: on Windows the C library would
 // otherwise add a CR of its own before every LF, and drop the CR of every CR LF read.
@@ -164,10 +79,10 @@ void Stream::markFailed()
     failed_ = true;
 }
 
-void Stream::reset(int fd, bool writing, bool console, Faults* faults)
+void Stream::reset(int fd, bool writing, bool console, const FileCalls& calls)
 {
     fd_ = fd;
-    faults_ = faults;
+    calls_ = &calls;
     failed_ = false;
     error_ = 0;
     digesting_ = false;
@@ -178,7 +93,6 @@ void Stream::reset(int fd, bool writing, bool console, Faults* faults)
     writeBackEarly_ = false;
     written_ = 0;
     writtenBack_ = 0;
-    records_ = 0;
     pos_ = 0;
     len_ = 0;
     if (!buf_)
@@ -190,61 +104,68 @@ void Stream::attachConsole(std::FILE* f)
     // Whatever the C library holds for the stream goes out first; from here on the stream
     // writes to the descriptor itself.
     (void)std::fflush(f);
-    reset(binaryDescriptor(f), true, true, nullptr);
+    reset(binaryDescriptor(f), true, true, FileCalls::system());
 }
 
 void Stream::attachInput(std::FILE* f)
 {
-    reset(binaryDescriptor(f), false, false, nullptr);
+    reset(binaryDescriptor(f), false, false, FileCalls::system());
 }
 
 void Stream::attachOutput(std::FILE* f)
 {
     (void)std::fflush(f);
-    reset(binaryDescriptor(f), true, false, nullptr);
+    reset(binaryDescriptor(f), true, false, FileCalls::system());
 }
 
-bool Stream::open(const char* name, bool writing, Faults* faults)
+bool Stream::open(const char* name, bool writing, const FileCalls& calls)
 {
     close();
-    const int fd = openFile(name, writing);
+    const int fd = calls.open(name, writing);
     if (fd < 0)
         return false;
-    reset(fd, writing, false, faults);
+    reset(fd, writing, false, calls);
     owned_ = true;
     return true;
 }
 
-void Stream::adoptForReading(int descriptor, Faults* faults)
+void Stream::adoptForReading(int descriptor, const FileCalls& calls)
 {
     close();
-    reset(descriptor, false, false, faults);
+    reset(descriptor, false, false, calls);
     owned_ = true;
 }
 
-void Stream::adoptForWriting(int descriptor, Faults* faults)
+void Stream::adoptForWriting(int descriptor, const FileCalls& calls)
 {
     close();
-    reset(descriptor, true, false, faults);
+    reset(descriptor, true, false, calls);
     owned_ = true;
+}
+
+bool Stream::writeAll(const char* bytes, std::size_t n)
+{
+    while (n > 0) {
+        const long long k = calls_->write(fd_, bytes, n);
+        if (k <= 0)
+            return false;
+        bytes += k;
+        n -= static_cast<std::size_t>(k);
+    }
+    return true;
 }
 
 void Stream::flush()
 {
-    std::size_t n = len_;
+    const std::size_t n = len_;
     len_ = 0;
     if (failed_ || n == 0)
         return;
-    if (faults_ != nullptr && faults_->writeLimit >= 0 && written_ + static_cast<long long>(n) > faults_->writeLimit) {
-        n = static_cast<std::size_t>(faults_->writeLimit - written_);
-        errno = ENOSPC;
-        markFailed();
-    }
-    if (!writeAll(fd_, buf_.get(), n))
+    if (!writeAll(buf_.get(), n))
         markFailed();
     written_ += static_cast<long long>(n);
     if (writeBackEarly_ && !failed_ && written_ - writtenBack_ >= kWriteBackPiece) {
-        startWriteBack(fd_, writtenBack_, static_cast<std::size_t>(written_ - writtenBack_));
+        calls_->startWriteBack(fd_, writtenBack_, static_cast<std::size_t>(written_ - writtenBack_));
         writtenBack_ = written_;
     }
 }
@@ -257,9 +178,8 @@ bool Stream::rewind()
     len_ = 0;
     written_ = 0;
     writtenBack_ = 0;
-    records_ = 0;
     digest_ = Digest();
-    if (!seekToStart(fd_, writing_))
+    if (!calls_->seekToStart(fd_, writing_))
         markFailed();
     return !failed_;
 }
@@ -275,9 +195,9 @@ bool Stream::close(bool sync)
             fd_ = -1;
         return !failed_;
     }
-    if (sync && !failed_ && !syncFile(fd_))
+    if (sync && !failed_ && !calls_->sync(fd_))
         markFailed();
-    if (!closeFile(fd_))
+    if (!calls_->close(fd_))
         markFailed();
     fd_ = -1;
     return !failed_;
@@ -287,23 +207,10 @@ bool Stream::forceToDisk()
 {
     if (fd_ >= 0 && writing_) {
         flush();
-        if (!failed_ && !syncFile(fd_))
+        if (!failed_ && !calls_->sync(fd_))
             markFailed();
     }
     return !failed_;
-}
-
-// The fault hook's read budget: true when a read of n more bytes goes past it.
-bool Stream::overReadLimit(std::size_t n)
-{
-    if (faults_ == nullptr || faults_->readLimit < 0)
-        return false;
-    if (static_cast<long long>(n) > faults_->readLimit) {
-        faults_->readLimit = 0;
-        return true;
-    }
-    faults_->readLimit -= static_cast<long long>(n);
-    return false;
 }
 
 // Loads the next part of the input into an emptied buffer; false at the end or on an error.
@@ -311,13 +218,10 @@ bool Stream::refill()
 {
     if (failed_ || fd_ < 0 || writing_)
         return false;
-    const bool readFails = faults_ != nullptr && faults_->readFails;
     pos_ = 0;
     len_ = 0;
-    const long long got = readSome(fd_, buf_.get(), kStreamBuffer);
-    if (got < 0 || readFails || (got > 0 && overReadLimit(static_cast<std::size_t>(got)))) {
-        if (got >= 0)
-            errno = EIO;
+    const long long got = calls_->read(fd_, buf_.get(), kStreamBuffer);
+    if (got < 0) {
         markFailed();
         return false;
     }
@@ -325,57 +229,6 @@ bool Stream::refill()
     if (digesting_)
         digest_.add(buf_.get(), len_);
     return got > 0;
-}
-
-bool Stream::readRecord(Record& r)
-{
-    std::size_t n = 0;
-    while (n < kRecordUnit) {
-        if (pos_ == len_ && !refill())
-            break;
-        const char* p = buf_.get() + pos_;
-        const std::size_t left = len_ - pos_;
-        const std::size_t room = std::min(left, kRecordUnit - n);
-        // A CR LF pair is one line feed and a CR on its own an ordinary byte, so only the
-        // line feed is looked for, one byte past the record's room: a CR in its last place
-        // and the LF behind it still end the line there.
-        if (const void* lf = std::memchr(p, '\n', std::min(left, room + 1))) {
-            const auto k = static_cast<std::size_t>(static_cast<const char*>(lf) - p);
-            const bool pair = k > 0 && p[k - 1] == '\r';
-            if (pair || k < room) {
-                const std::size_t bytes = pair ? k - 1 : k;
-                std::memcpy(r.text.data() + n, p, bytes);
-                n += bytes;
-                r.text[n++] = '\n';
-                pos_ += k + 1;
-                break;
-            }
-        }
-        // No line end within reach. A CR at the end of the buffer is judged once the next
-        // byte is known: the pair may straddle a refill.
-        const bool crAtEnd = room == left && p[room - 1] == '\r';
-        const std::size_t bytes = crAtEnd ? room - 1 : room;
-        std::memcpy(r.text.data() + n, p, bytes);
-        n += bytes;
-        pos_ += room;
-        if (crAtEnd) {
-            if (refill() && buf_[0] == '\n') {
-                pos_ = 1;
-                r.text[n++] = '\n';
-                break;
-            }
-            r.text[n++] = '\r';
-        }
-    }
-    r.text[n] = '\0';
-    r.len = n;
-    if (n == 0)
-        return false;
-    // Whether a full record without a line end is followed by more of its line is known
-    // only from the next byte, which the next record reads from the buffer anyway.
-    r.endsInput = r.text[n - 1] != '\n' && pos_ == len_ && !refill();
-    ++records_;
-    return true;
 }
 
 void Stream::putRaw(const char* bytes, std::size_t n)

@@ -1,43 +1,21 @@
-// stream.h - the filter's byte streams: buffered files and console with their own line ends.
+// stream.h - the programs' byte streams: buffered files and console with their own line ends.
 //
 // The host's platform ends a line with CR LF and reads its files back expecting that. The
-// streams open every file as bytes and translate themselves: CR LF becomes LF on reading
-// and every LF written goes out as CR LF, on every platform alike, so the Linux and the
-// Windows builds read the same records and write the same bytes.
+// streams open every file as bytes and translate themselves: every LF written with put goes
+// out as CR LF, on every platform alike, so the Linux and the Windows builds write the same
+// bytes. The host's records are read by exchange::RecordReader over a stream.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <string_view>
 
+#include "io/file_calls.h"
 #include "sotowa_limits.h"
 
 namespace io {
-
-// Test hook, in the manner of a fault-injecting file system: once a file opened for writing
-// has been handed writeLimit bytes, its writes fail as on a full disk; readFails makes reads
-// fail, and so do reads past readLimit bytes in all, counted over every stream that shares
-// the hook. Tests set it; the filter never does.
-struct Faults {
-    long long writeLimit = -1;
-    bool readFails = false;
-    long long readLimit = -1;
-};
-
-// One line of the exchange file as one bounded read yields it (see kRecordUnit): the bytes
-// up to and including the next line feed, at most kRecordUnit of them, zero-terminated.
-// Bytes are kept as read, NUL bytes included, so len and not the zero ends the record.
-struct Record {
-    std::array<char, kRecordBuffer> text{};
-    std::size_t len = 0;
-    // Set by the reader when the input ends with this record and no line end: a record that
-    // fills the whole unit without a line end is then a line of its own, not the first piece
-    // of a longer one. False when not known.
-    bool endsInput = false;
-    bool ended() const { return len > 0 && text[len - 1] == '\n'; }
-};
 
 // A digest of bytes handed to it in pieces of any size: the same bytes give the same value
 // however they were cut. Not for enemies, for a file that changed between two readings.
@@ -69,13 +47,15 @@ public:
     // Standard output or another file opened elsewhere, for writing in whole buffers as a
     // file is written; close flushes it and leaves it open.
     void attachOutput(std::FILE* f);
-    bool openRead(const char* name, Faults* faults = nullptr) { return open(name, false, faults); }
+    // A file opened here is read and written through calls, the system's unless a test hands
+    // others; the console streams always go to the system.
+    bool openRead(const char* name, const FileCalls& calls = FileCalls::system()) { return open(name, false, calls); }
     // Creates the file or empties it.
-    bool openWrite(const char* name, Faults* faults = nullptr) { return open(name, true, faults); }
+    bool openWrite(const char* name, const FileCalls& calls = FileCalls::system()) { return open(name, true, calls); }
     // Reads a file opened elsewhere (see io::openRegularFile); the stream closes it.
-    void adoptForReading(int descriptor, Faults* faults = nullptr);
+    void adoptForReading(int descriptor, const FileCalls& calls = FileCalls::system());
     // Writes into a file opened for writing elsewhere (see io::openOwnFile); the stream closes it.
-    void adoptForWriting(int descriptor, Faults* faults = nullptr);
+    void adoptForWriting(int descriptor, const FileCalls& calls = FileCalls::system());
     // For a file that close(true) will force to the disk: the bytes written start on their
     // way to the disk a piece at a time, where the platform allows, so that they go out
     // while the rest is made and the forced write at the end has little left to wait for.
@@ -100,11 +80,16 @@ public:
     void keepDigest() { digesting_ = true; }
     std::uint64_t digest() const { return digest_.value(); }
 
-    // Reads the next record; false at the end of the input (or on a read error, which the
-    // stream remembers).
-    bool readRecord(Record& r);
-    // The records read since the stream was opened or rewound.
-    unsigned recordsRead() const { return records_; }
+    // The bytes read and not yet taken, refilled from the file when none are left: empty only
+    // at the end of the input or after a read error (which the stream remembers). A reader
+    // built over the stream looks at them in place and takes what it used.
+    std::string_view buffered()
+    {
+        if (pos_ == len_ && !refill())
+            return {};
+        return {buf_.get() + pos_, len_ - pos_};
+    }
+    void take(std::size_t n) { pos_ += n; }
 
     // Writes bytes, every LF as CR LF. Nothing happens on a stream not open for writing.
     void put(const char* bytes, std::size_t n);
@@ -117,16 +102,16 @@ public:
     void putBytes(const char* bytes, std::size_t n);
 
 private:
-    bool open(const char* name, bool writing, Faults* faults);
-    void reset(int fd, bool writing, bool console, Faults* faults);
+    bool open(const char* name, bool writing, const FileCalls& calls);
+    void reset(int fd, bool writing, bool console, const FileCalls& calls);
     void flush();
     bool refill();
-    bool overReadLimit(std::size_t n);
+    bool writeAll(const char* bytes, std::size_t n);
     void putRaw(const char* bytes, std::size_t n);
     void markFailed();
 
     int fd_ = -1;
-    Faults* faults_ = nullptr;
+    const FileCalls* calls_ = &FileCalls::system();
     bool failed_ = false;     // a read, write or flush went wrong; sticky until reopened
     int error_ = 0;           // errno of the first failure
     bool digesting_ = false;  // see keepDigest()
@@ -137,7 +122,6 @@ private:
     bool writeBackEarly_ = false;  // see writeBackEarly()
     long long written_ = 0;        // bytes handed to the file
     long long writtenBack_ = 0;    // of which early write-back has been started for these
-    unsigned records_ = 0;         // records read
     std::size_t pos_ = 0;          // read side: next byte in buf_
     std::size_t len_ = 0;          // read side: bytes in buf_; write side: bytes waiting
     std::unique_ptr<char[]> buf_;

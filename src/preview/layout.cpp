@@ -7,7 +7,7 @@
 #include <cstring>
 #include <numbers>
 
-#include "envelope/trigonometry.h"
+#include "envelope/outline.h"
 #include "text_width.h"
 
 namespace preview {
@@ -49,9 +49,9 @@ Box boxOf(const Text& t)
 
 void pointAt(const Shape& s, double degrees, double& x, double& y)
 {
-    const envelope::SinCos a = envelope::sinCosDegrees(degrees);
-    x = s.x + s.r * a.cos;
-    y = s.y + s.r * a.sin;
+    const envelope::Point p = envelope::pointAt({s.x, s.y, s.r}, degrees);
+    x = p.x;
+    y = p.y;
 }
 
 Box keepDrawable(Drawing& d)

@@ -19,6 +19,8 @@
 
 #include "exchange/fields.h"
 #include "exchange/settings.h"
+#include "io/console.h"
+#include "io/stream.h"
 #include "reading.h"
 #include "svg.h"
 
@@ -48,60 +50,83 @@ bool readLimitsOption(const char* arg, exchange::Settings& settings)
     return true;
 }
 
-// The ways a run ends: each writes its message here and returns its status to main.
-int failToRead(const char* step, const char* name)
+// What is wrong with the arguments behind the options, or null: at most two files, and
+// every option ahead of them (one behind would otherwise be taken for a file's name).
+std::string misuseIn(int argc, char* argv[])
 {
-    std::fprintf(stderr, "sotowa-svg: cannot %s %s: %s\n", step, name, std::strerror(errno));
-    return 1;
+    for (int k = 1; k < argc; ++k)
+        if (argv[k][0] == '-' && argv[k][1] != '\0')
+            return k == 1 ? std::string("unknown option ") + argv[k]
+                          : std::string(argv[k]) + " stands behind a file: options come first";
+    return argc > 3 ? "more than two files" : "";
+}
+
+// The ways a run ends: each writes its message here, as the DXF tool writes its own, and
+// returns its status to main.
+int tell(io::Stream& errors, const std::string& message, int status)
+{
+    io::writeMessage(errors, "sotowa-svg", message);
+    return status;
+}
+
+int usageError(io::Stream& errors, const std::string& reason)
+{
+    tell(errors, reason, 2);
+    errors.putBytes(kUsage, std::strlen(kUsage));
+    return 2;
+}
+
+int failToRead(io::Stream& errors, const char* step, const std::string& name)
+{
+    return tell(errors, std::string("cannot ") + step + " " + name + ": " + std::strerror(errno), 1);
 }
 
 // Writes all of text on standard output; 0, or 1 with the message when that fails.
-int writeOut(const std::string& text)
+int writeOut(io::Stream& errors, const std::string& text)
 {
     if (std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0)
         return 0;
-    std::fprintf(stderr, "sotowa-svg: cannot write to standard output: %s\n", std::strerror(errno));
-    return 1;
+    return tell(errors, std::string("cannot write to standard output: ") + std::strerror(errno), 1);
 }
 
 // A result whose envelope took other circles than the given limits take is drawn all the
 // same, with the circles as these limits see them, and told.
-void warnOfOtherLimits(int leftOutHere, int leftOutInResult)
+void warnOfOtherLimits(io::Stream& errors, int leftOutHere, int leftOutInResult)
 {
     if (leftOutHere > leftOutInResult)
-        std::fputs("sotowa-svg: the result holds circles that these limits leave out: draw it with -n0\n", stderr);
+        tell(errors, "the result holds circles that these limits leave out: draw it with -n0", 0);
     else if (leftOutHere < leftOutInResult)
-        std::fputs(
-            "sotowa-svg: the result leaves out circles that these limits take: draw it with the -nN of its run\n",
-            stderr);
+        tell(errors, "the result leaves out circles that these limits take: draw it with the -nN of its run", 0);
 }
 
-int draw(const char* input, const char* result, const exchange::Settings& settings)
+int draw(io::Stream& errors, const char* input, const char* result, const exchange::Settings& settings)
 {
     const preview::Cp932 cp932;
     preview::Drawing drawing;
     preview::File in;
+    const std::string inputName = input != nullptr ? input : "standard input";
     if (const char* step = preview::readFile(input, in))
-        return failToRead(step, input != nullptr ? input : "standard input");
+        return failToRead(errors, step, inputName);
     if (result == nullptr) {
+        // An empty picture would look like a drawing without records: say so instead.
+        if (in.records == 0)
+            return tell(errors, inputName + " holds nothing to draw", 2);
         preview::addLines(in, 0, preview::envelopeStart(in), {}, cp932, drawing);
-        return writeOut(preview::svgOf(drawing));
+        return writeOut(errors, preview::svgOf(drawing));
     }
     // Of the result only its envelope: the rest is the input's.
     preview::File out;
     if (const char* step = preview::readFile(result, out))
-        return failToRead(step, result);
+        return failToRead(errors, step, result);
     const std::size_t start = preview::envelopeStart(out);
-    if (start == std::string::npos) {
-        std::fprintf(stderr, "sotowa-svg: %s holds no envelope (no \"lc%%d \" line followed by \"lt%%d \")\n", result);
-        return 1;
-    }
+    if (start == std::string::npos)
+        return tell(errors, std::string(result) + " holds no envelope (no \"lc%d \" line followed by \"lt%d \")", 1);
     const preview::Fates fates = preview::fatesOf(in, settings);
     if (in.records <= kLineLimit)
-        warnOfOtherLimits(fates.leftOut, preview::leftOutNotices(out, start));
+        warnOfOtherLimits(errors, fates.leftOut, preview::leftOutNotices(out, start));
     preview::addLines(in, 0, std::string::npos, fates, cp932, drawing);
     preview::addLines(out, start, start, {}, cp932, drawing);
-    return writeOut(preview::svgOf(drawing));
+    return writeOut(errors, preview::svgOf(drawing));
 }
 
 }  // namespace
@@ -113,20 +138,20 @@ int main(int argc, char* argv[])
     _setmode(_fileno(stdin), _O_BINARY);
     _setmode(_fileno(stdout), _O_BINARY);
 #endif
+    io::Stream errors;
+    errors.attachConsole(stderr);
     if (argc == 2 && std::strcmp(argv[1], "--help") == 0)
-        return writeOut(kUsage);
+        return writeOut(errors, kUsage);
     if (argc == 2 && std::strcmp(argv[1], "--version") == 0)
-        return writeOut("sotowa-svg " SOTOWA_VERSION "\n");
+        return writeOut(errors, "sotowa-svg " SOTOWA_VERSION "\n");
     exchange::Settings settings;
     if (argc > 1 && readLimitsOption(argv[1], settings)) {
         --argc;
         ++argv;
     }
-    if (argc > 3 || (argc > 1 && argv[1][0] == '-' && argv[1][1] != '\0')) {
-        std::fputs(kUsage, stderr);
-        return 2;
-    }
+    if (const std::string reason = misuseIn(argc, argv); !reason.empty())
+        return usageError(errors, reason);
     const char* input = argc > 1 && std::strcmp(argv[1], "-") != 0 ? argv[1] : nullptr;
     const char* result = argc > 2 ? argv[2] : nullptr;
-    return draw(input, result, settings);
+    return draw(errors, input, result, settings);
 }

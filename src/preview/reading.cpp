@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "exchange/envelope_section.h"
 #include "exchange/fields.h"
 #include "exchange/filter.h"
 #include "exchange/record.h"
@@ -23,27 +24,12 @@ bool startsWith(const std::string& s, const char* prefix)
     return s.compare(0, std::strlen(prefix), prefix) == 0;
 }
 
-// The envelope's pen records: kind, a whole number, one blank, the line end. The
-// attribute trailer writes the same kinds without the blank, and a host writes none.
-bool isEnvelopePen(const std::string& line, char kind)
-{
-    if (line.size() < 5 || line[0] != 'l' || line[1] != kind)
-        return false;
-    std::size_t k = 2;
-    if (line[k] == '-')
-        ++k;
-    const std::size_t digits = k;
-    while (k < line.size() && line[k] >= '0' && line[k] <= '9')
-        ++k;
-    return k > digits && line.compare(k, std::string::npos, " \n") == 0;
-}
-
 // A "ci" record as the filter reads it, the fields it does not reach kept from the records
 // before: three blanks make a full circle, otherwise the seven numbers of an arc, which a
 // negative flatness makes a full circle again. An arc record that stops short of its seven
 // numbers is drawn as nothing. The flatness and tilt of an arc are not drawn: every arc is
 // drawn circular.
-bool readCircle(const io::Record& rec, exchange::CircleFields& fields, Shape& s)
+bool readCircle(const exchange::Record& rec, exchange::CircleFields& fields, Shape& s)
 {
     const exchange::CircleRead read = exchange::readCircle(rec, fields);
     const double x = fields.x, y = fields.y, r = fields.r, sk = fields.start, ek = fields.end;
@@ -133,10 +119,11 @@ const char* readFile(const char* path, File& file)
         in.attachInput(stdin);
     else if (!in.openRead(path))
         return "open";
-    io::Record rec;
+    exchange::RecordReader records(in);
+    exchange::Record rec;
     bool rest = false;
     file.records = 0;
-    while (in.readRecord(rec)) {
+    while (records.read(rec)) {
         std::string piece(rec.text.data(), rec.len);
         if (rest)
             file.lines.back().whole += piece;
@@ -156,7 +143,7 @@ std::size_t envelopeStart(const File& file)
 {
     const std::vector<Line>& lines = file.lines;
     for (std::size_t k = lines.size(); k >= 2; --k)
-        if (isEnvelopePen(lines[k - 2].whole, 'c') && isEnvelopePen(lines[k - 1].whole, 't'))
+        if (exchange::beginsEnvelope(lines[k - 2].whole, lines[k - 1].whole))
             return k;
     return std::string::npos;
 }
@@ -164,7 +151,7 @@ std::size_t envelopeStart(const File& file)
 // The first record of line k as the filter's stream hands it over: a last line that fits one
 // record and has no line end ends the input there, which tells it from the first piece of a
 // longer line.
-void firstRecordOf(const File& file, std::size_t k, io::Record& rec)
+void firstRecordOf(const File& file, std::size_t k, exchange::Record& rec)
 {
     const Line& line = file.lines[k];
     std::memcpy(rec.text.data(), line.first.data(), line.first.size());
@@ -182,15 +169,14 @@ Fates fatesOf(const File& input, const exchange::Settings& settings)
         return fates;
     io::Stream nowhere;  // never opened: every write to it is dropped
     exchange::RecordFilter filter(settings);
-    io::Record rec;
+    exchange::Record rec;
     for (std::size_t k = 0; k < input.lines.size(); ++k) {
         firstRecordOf(input, k, rec);
-        const int taken = filter.circlesTaken();
-        const int leftOut = filter.leftOut().circles;
         filter.dispatch(rec, input.lines[k].record, nowhere);
-        if (filter.circlesTaken() > taken)
+        using CircleFate = exchange::RecordFilter::CircleFate;
+        if (filter.lastCircleFate() == CircleFate::Taken)
             fates.ofLine[k] = Fate::Taken;
-        else if (filter.leftOut().circles > leftOut)
+        else if (filter.lastCircleFate() == CircleFate::LeftOut)
             fates.ofLine[k] = Fate::LeftOut;
     }
     fates.leftOut = filter.leftOut().circles;
@@ -211,7 +197,7 @@ void addLines(const File& file, std::size_t from, std::size_t envelope, const Fa
 {
     TextSizes sizes;
     exchange::CircleFields fields;
-    io::Record rec;
+    exchange::Record rec;
     for (std::size_t k = 0; k < file.lines.size(); ++k) {
         const Line& line = file.lines[k];
         sizes.read(line.first);

@@ -1,4 +1,4 @@
-// context.h - one run of the filter: its settings, its streams and the fault hook, owned by
+// context.h - one run of the filter: its settings, its streams and their file calls, owned by
 // main and handed down, and the run itself, which returns its exit status.
 #pragma once
 
@@ -17,7 +17,8 @@ inline constexpr char kScratchName[] = "ROV_TEMP.$$$";
 
 struct Context {
     exchange::Settings settings;
-    io::Faults faults;      // test hook; a normal run leaves it as it is
+    // The calls on the run's files: the system's, or a test's that fail on command.
+    const io::FileCalls* files = &io::FileCalls::system();
     io::Stream console;     // standard output, attached by the caller
     io::Stream errors;      // standard error, attached by the caller
     io::Stream input;       // the exchange file

@@ -41,9 +41,9 @@ int finish(Context& run, int status)
     return status;
 }
 
-int fail(Context& run, const char* format, const char* name, int status)
+int fail(Context& run, io::Format<const char*> format, const char* name, int status)
 {
-    io::putf(run.errors, format, {name});
+    io::putf(run.errors, format, name);
     return finish(run, status);
 }
 
@@ -79,7 +79,7 @@ void recoverStrandedDrawing(Context& run)
     for (const char* step : {kStepName1, kStepName2})
         if (io::isRegularFile(step)) {
             if (io::renameFile(step, kExchangeName))
-                io::putf(run.errors, kRecovered, {kExchangeName, step});
+                io::putf(run.errors, kRecovered, kExchangeName, step);
             return;
         }
 }
@@ -92,14 +92,14 @@ int openFiles(Context& run)
     const int exchangeFile = io::openRegularFile(kExchangeName);
     if (exchangeFile < 0)
         return fail(run, kCannotOpen, kExchangeName, -1);
-    run.input.adoptForReading(exchangeFile, &run.faults);
+    run.input.adoptForReading(exchangeFile, *run.files);
     const int scratch = io::openOwnFile(kScratchName);
     if (scratch < 0)
         return fail(run, kCannotOpen, kScratchName, -1);
     // The result takes the place of the host's file, and so its permissions.
     (void)io::copyPermissions(exchangeFile, scratch);
     (void)io::stateOf(scratch, run.scratch);
-    run.result.adoptForWriting(scratch, &run.faults);
+    run.result.adoptForWriting(scratch, *run.files);
     return 0;
 }
 
@@ -115,10 +115,10 @@ int failWritingScratch(Context& run)
 // At the trace levels the filter's lines go out while it reads, so the records are counted
 // first, and a file over the limit is refused before a line of it is traced. One record
 // past the limit is enough to tell.
-bool withinLimit(io::Stream& in)
+bool withinLimit(exchange::RecordReader& in)
 {
-    io::Record rec;
-    while (in.recordsRead() <= kLineLimit && in.readRecord(rec)) {}
+    exchange::Record rec;
+    while (in.recordsRead() <= kLineLimit && in.read(rec)) {}
     return in.recordsRead() <= kLineLimit;
 }
 
@@ -127,7 +127,7 @@ bool withinLimit(io::Stream& in)
 int refuseOverLimit(Context& run)
 {
     run.result.rewind();
-    io::putf(run.result, "he  %s    MAX=%u\n", {exchange::kTooManyElements, kLineLimit});
+    io::putf(run.result, "he  %s    MAX=%u\n", exchange::kTooManyElements, kLineLimit);
     if (!run.result.close())
         return failWritingScratch(run);
     writeTooLongNotice(run.errors);
@@ -175,14 +175,15 @@ int runFilter(Context& run, int argc, char* argv[])
     if (const int status = openFiles(run))
         return status;
 
+    exchange::RecordReader records(run.input);
     const bool traced = run.settings.traceLevel != 0;
     if (traced) {
-        const bool within = withinLimit(run.input);
+        const bool within = withinLimit(records);
         if (run.input.failed())
             return fail(run, kCannotRead, kExchangeName, 1);
         if (!within)
             return refuseOverLimit(run);
-        if (!run.input.rewind())
+        if (!records.rewind())
             return fail(run, kCannotRead, kExchangeName, 1);
     } else {
         run.result.writeBackEarly();
@@ -191,10 +192,10 @@ int runFilter(Context& run, int argc, char* argv[])
     // At level 0 the records are counted as they are filtered: a file over the limit is
     // found at its end, and its part of a result is dropped.
     exchange::RecordFilter filter(run.settings, &trace);
-    filter.filterRecords(run.input, run.result, kLineLimit);
-    const unsigned lines = run.input.recordsRead();
-    io::Record beyond;
-    if (lines == kLineLimit && run.input.readRecord(beyond))
+    filter.filterRecords(records, run.result, kLineLimit);
+    const unsigned lines = records.recordsRead();
+    exchange::Record beyond;
+    if (lines == kLineLimit && records.read(beyond))
         return refuseOverLimit(run);
     filter.writeEnvelope(run.result);
     trace.recordsFiltered(lines);

@@ -2,8 +2,7 @@
 
 #include "run/usage.h"
 
-#include <string_view>
-
+#include "io/console.h"
 #include "io/format.h"
 #include "sotowa_limits.h"
 
@@ -14,20 +13,6 @@
 namespace run {
 
 namespace {
-
-enum class Question { None, Usage, Version };
-
-Question questionIn(int argc, char* argv[])
-{
-    for (int k = 1; k < argc; ++k) {
-        const std::string_view arg = argv[k];
-        if (arg == "--help" || arg == "-?" || arg == "/?")
-            return Question::Usage;
-        if (arg == "--version")
-            return Question::Version;
-    }
-    return Question::None;
-}
 
 constexpr char kUsage[] = "Usage: sotowa [OPTION]...\n"
                           "Replaces the full circles of a CAD selection by their common outer envelope, as circle\n"
@@ -51,19 +36,20 @@ constexpr char kUsage[] = "Usage: sotowa [OPTION]...\n"
                           "\n"
                           "Exit status: 0 done; 1 the selection has more than %u records (a long line counts\n"
                           "once for every 254 bytes), cannot be read to its end, or the result cannot be\n"
-                          "written; -1 a file cannot be opened or replaced, or\n"
-                          "another run holds the directory for longer than a second.\n"
+                          "written; -1 a file cannot be opened or replaced, or another run holds the directory\n"
+                          "for longer than a second.\n"
                           "Whenever the status is not 0, ROV_TEMP.TXT is left as it was.\n";
 
 }  // namespace
 
 std::optional<int> answerQuestion(io::Stream& console, io::Stream& errors, int argc, char* argv[])
 {
-    const Question question = questionIn(argc, argv);
-    if (question == Question::None)
+    // The filter takes no file name: a "--" ends nothing, and a question behind it is asked.
+    const io::Question question = io::questionIn(argc, argv, false);
+    if (question == io::Question::None)
         return std::nullopt;
-    if (question == Question::Usage)
-        io::putf(console, kUsage, {kMaxCircleRecords, kLineLimit});
+    if (question == io::Question::Usage)
+        io::putf(console, kUsage, kMaxCircleRecords, kLineLimit);
     else
         console.put("sotowa " SOTOWA_VERSION "\n");
     if (console.close())

@@ -702,8 +702,17 @@ INSTANTIATE_TEST_SUITE_P(
                     FailureCase{"missing result", {"in.TXT", "nothing.TXT"}, 1, "cannot open nothing.TXT"},
                     FailureCase{"unreadable input", {"folder"}, 1, "cannot read folder", "cannot open folder"},
                     FailureCase{"result without envelope", {"in.TXT", "in.TXT"}, 1, "in.TXT holds no envelope"},
-                    FailureCase{"three files", {"in.TXT", "out.TXT", "in.TXT"}, 2, "usage"},
-                    FailureCase{"an option", {"-x"}, 2, "usage"}),
+                    FailureCase{"three files", {"in.TXT", "out.TXT", "in.TXT"}, 2, "more than two files\nusage"},
+                    FailureCase{"an option", {"-x"}, 2, "usage"},
+                    FailureCase{"an unknown option", {"-x", "in.TXT"}, 2, "sotowa-svg: unknown option -x\nusage"},
+                    // Taken for a file's name, the option would be a file that cannot be opened.
+                    FailureCase{"an option behind the input", {"in.TXT", "-n0"}, 2, "-n0 stands behind a file"},
+                    FailureCase{"an option behind both files",
+                                {"in.TXT", "out.TXT", "-n0"},
+                                2,
+                                "-n0 stands behind a file: options come first\nusage"},
+                    // Standard input is the null device: an empty picture would say nothing.
+                    FailureCase{"nothing to draw", {}, 2, "sotowa-svg: standard input holds nothing to draw"}),
     [](const testing::TestParamInfo<FailureCase>& info) { return e2e::testName(info.param.id); });
 
 TEST(Input, HelpAndVersionAreAnsweredOnStandardOutput)

@@ -122,7 +122,7 @@ std::vector<Circle> readCircles(std::string_view exchangeFile)
         std::string text(line);
         if (text.size() >= 2 && text.compare(text.size() - 2, 2, "\r\n") == 0)
             text.erase(text.size() - 2, 1);
-        io::Record rec;
+        exchange::Record rec;
         rec.len = std::min(text.size(), kRecordUnit);
         text.copy(rec.text.data(), rec.len);
         rec.text[rec.len] = '\0';

@@ -90,4 +90,30 @@ TEST_F(EnvelopeSectionTest, ShiftsTheEnvelopeWithCopyThroughOffAndTracesAtLevelO
               "#  SOTOWA_OUT  i(2)  iCA(3)\r\n");
 }
 
+// A reader of the result (the preview) finds the envelope by its first two records: the
+// pens as the writer writes them, read back with LF ends, and nothing else.
+TEST_F(EnvelopeSectionTest, ItsBeginningIsToldFromTheTrailersPens)
+{
+    exchange::writePen(result, -2);
+    exchange::writeLineType(result, 17);
+    std::string lines = resultText();
+    for (std::size_t at; (at = lines.find("\r\n")) != std::string::npos;)
+        lines.erase(at, 1);
+    const std::size_t split = lines.find('\n') + 1;
+    EXPECT_TRUE(exchange::beginsEnvelope(lines.substr(0, split), lines.substr(split)));
+
+    struct Case {
+        const char *pen, *lineType;
+    };
+    const Case others[] = {
+        {"lc3\n", "lt1\n"},     // the trailer's, without the blank
+        {"lt1 \n", "lc3 \n"},   // the other order
+        {"lc \n", "lt1 \n"},    // no number
+        {"lc3  \n", "lt1 \n"},  // two blanks
+        {"lc3 \n", "lt1 "},     // no line end
+    };
+    for (const Case& c : others)
+        EXPECT_FALSE(exchange::beginsEnvelope(c.pen, c.lineType)) << c.pen << c.lineType;
+}
+
 }  // namespace

@@ -19,7 +19,8 @@ protected:
         openInput(input, in);
         EXPECT_TRUE(result.openWrite(path("result").c_str()));
         filter = std::make_unique<exchange::RecordFilter>(settings, &trace);
-        filter->filterRecords(input, result, kLineLimit);
+        exchange::RecordReader records(input);
+        filter->filterRecords(records, result, kLineLimit);
         return resultText();
     }
 
@@ -104,7 +105,7 @@ TEST_F(RecordFilterTest, TellsTheFullCircleByItsThreeBlanks)
 // A "ci" record as the stream hands it over.
 exchange::CircleRead readRecord(const std::string& line, exchange::CircleFields& f, bool endsInput = false)
 {
-    io::Record rec;
+    exchange::Record rec;
     std::memcpy(rec.text.data(), line.data(), line.size());
     rec.len = line.size();
     rec.endsInput = endsInput;
@@ -218,6 +219,40 @@ TEST_F(RecordFilterTest, RefusesAtTheLimitsWithANoticeAndCopiesTheRecord)
     settings.limits = {};
     EXPECT_EQ(pass(circles, true), "");
     EXPECT_EQ(filter->leftOut().circles, 0);
+}
+
+// The filter tells what became of each record's circle, as a reader of it (the preview)
+// needs: in both engines, with two pieces and two circle records allowed.
+TEST_F(RecordFilterTest, TellsTheFateOfEachRecordsCircle)
+{
+    using Fate = exchange::RecordFilter::CircleFate;
+    struct Step {
+        const char* record;
+        Fate stored, lifted;
+    };
+    const Step steps[] = {
+        {"ci 0 0 1\n", Fate::Taken, Fate::Taken},         {"ch 1 2 3 0 \"a text\n", Fate::None, Fate::None},
+        {"ci 0 0 1 30 60 1 0\n", Fate::None, Fate::None},  // an arc
+        {"ci 9 0 0\n", Fate::Taken, Fate::None},           // no disc for the outline
+        {"ci 5 0 1\n", Fate::LeftOut, Fate::LeftOut},      // the table full; past three circle records
+        {"ci 0 0 1\r\n", Fate::None, Fate::None},          // a CR: unplaceable
+    };
+    for (const bool lifted : {false, true}) {
+        exchange::Settings s;
+        s.limits.maxEntries = 2;
+        s.maxCircleRecords = 3;
+        s.lifted = lifted;
+        exchange::RecordFilter f(s);
+        io::Stream nowhere;
+        for (const Step& step : steps) {
+            exchange::Record rec;
+            rec.len = std::strlen(step.record);
+            std::memcpy(rec.text.data(), step.record, rec.len + 1);
+            f.dispatch(rec, 0, nowhere);
+            EXPECT_EQ(f.lastCircleFate(), lifted ? step.lifted : step.stored)
+                << step.record << (lifted ? " lifted" : "");
+        }
+    }
 }
 
 TEST_F(RecordFilterTest, KeepsTheFirstValueOfEveryAttribute)

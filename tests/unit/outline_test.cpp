@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -75,45 +76,57 @@ const std::vector<Case> kCases = {
      {1, -1, 0}},
 };
 
-TEST(Outline, ShowsTheRightCirclesInClosedLoops)
+// A test name of a case's own name: its letters and digits, the rest as underscores.
+std::string caseName(const char* name)
 {
-    for (const Case& c : kCases) {
-        const envelope::Outline out = envelope::outlineOf(c.circles);
-        ASSERT_EQ(out.loops.size(), c.loops.size()) << c.name;
-        for (const envelope::Loop& loop : out.loops)
-            EXPECT_TRUE(loop.closed) << c.name;
-        double area = 0;
-        for (std::size_t k = 0; k < out.loops.size(); ++k) {
-            const envelope::Loop& loop = out.loops[k];
-            std::vector<std::size_t> sources;
-            for (const envelope::OutlineArc& a : loop.arcs)
-                sources.push_back(a.source.value());
-            EXPECT_EQ(sources, c.loops[k]) << c.name << ", loop " << k;
-            EXPECT_EQ(loop.hole(), c.holes[k]) << c.name << ", loop " << k;
-            if (!c.parents.empty()) {
-                EXPECT_EQ(loop.parent.has_value() ? static_cast<int>(*loop.parent) : -1, c.parents[k])
-                    << c.name << ", loop " << k;
-            }
-            area += loop.area;
-            // Each arc ends where the next begins, the same point, which lies at the end's angle
-            // on its circle and at the start's on the next.
-            for (std::size_t j = 0; j < loop.arcs.size(); ++j) {
-                const envelope::OutlineArc& a = loop.arcs[j];
-                const envelope::OutlineArc& b = loop.arcs[(j + 1) % loop.arcs.size()];
-                EXPECT_TRUE(a.end.x == b.start.x && a.end.y == b.start.y) << c.name << ", arc " << j;
-                const double e = a.arc.whole() ? 0 : a.arc.end * kPi / 180;
-                const double s = b.arc.whole() ? 0 : b.arc.start * kPi / 180;
-                EXPECT_NEAR(a.end.x, a.circle.x + a.circle.r * std::cos(e), 1e-12) << c.name << ", arc " << j;
-                EXPECT_NEAR(a.end.y, a.circle.y + a.circle.r * std::sin(e), 1e-12) << c.name << ", arc " << j;
-                EXPECT_NEAR(b.start.x, b.circle.x + b.circle.r * std::cos(s), 1e-12) << c.name << ", arc " << j;
-                EXPECT_NEAR(b.start.y, b.circle.y + b.circle.r * std::sin(s), 1e-12) << c.name << ", arc " << j;
-            }
+    std::string id;
+    for (const char* p = name; *p != '\0'; ++p)
+        id += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+    return id;
+}
+
+class Shapes : public testing::TestWithParam<Case> {};
+
+TEST_P(Shapes, ShowTheRightCirclesInClosedLoops)
+{
+    const Case& c = GetParam();
+    const envelope::Outline out = envelope::outlineOf(c.circles);
+    ASSERT_EQ(out.loops.size(), c.loops.size());
+    for (const envelope::Loop& loop : out.loops)
+        EXPECT_TRUE(loop.closed);
+    double area = 0;
+    for (std::size_t k = 0; k < out.loops.size(); ++k) {
+        const envelope::Loop& loop = out.loops[k];
+        std::vector<std::size_t> sources;
+        for (const envelope::OutlineArc& a : loop.arcs)
+            sources.push_back(a.source.value());
+        EXPECT_EQ(sources, c.loops[k]) << "loop " << k;
+        EXPECT_EQ(loop.hole(), c.holes[k]) << "loop " << k;
+        if (!c.parents.empty()) {
+            EXPECT_EQ(loop.parent.has_value() ? static_cast<int>(*loop.parent) : -1, c.parents[k]) << "loop " << k;
         }
-        if (c.area != 0) {
-            EXPECT_NEAR(area, c.area, 1e-12 * c.area) << c.name;
+        area += loop.area;
+        // Each arc ends where the next begins, the same point, which lies at the end's angle
+        // on its circle and at the start's on the next.
+        for (std::size_t j = 0; j < loop.arcs.size(); ++j) {
+            const envelope::OutlineArc& a = loop.arcs[j];
+            const envelope::OutlineArc& b = loop.arcs[(j + 1) % loop.arcs.size()];
+            EXPECT_TRUE(a.end.x == b.start.x && a.end.y == b.start.y) << "arc " << j;
+            const double e = a.arc.whole() ? 0 : a.arc.end * kPi / 180;
+            const double s = b.arc.whole() ? 0 : b.arc.start * kPi / 180;
+            EXPECT_NEAR(a.end.x, a.circle.x + a.circle.r * std::cos(e), 1e-12) << "arc " << j;
+            EXPECT_NEAR(a.end.y, a.circle.y + a.circle.r * std::sin(e), 1e-12) << "arc " << j;
+            EXPECT_NEAR(b.start.x, b.circle.x + b.circle.r * std::cos(s), 1e-12) << "arc " << j;
+            EXPECT_NEAR(b.start.y, b.circle.y + b.circle.r * std::sin(s), 1e-12) << "arc " << j;
         }
     }
+    if (c.area != 0) {
+        EXPECT_NEAR(area, c.area, 1e-12 * c.area);
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Outline, Shapes, testing::ValuesIn(kCases),
+                         [](const testing::TestParamInfo<Case>& info) { return caseName(info.param.name); });
 
 // A circle a hundred-millionth of the size of another that crosses it is cut as it would be
 // at equal sizes: the small one keeps the cap outside the large one, about 5.1 degrees, and
@@ -154,42 +167,48 @@ TEST(Outline, TouchingFollowsTheTolerance)
     EXPECT_FALSE(touch.contacts[0].exact);
 }
 
+struct TouchCase {
+    const char* name;
+    std::vector<Circle> circles;
+    std::size_t loops, arcs;  // arcs of the first loop
+    int contacts;             // -1: none, 0: within the tolerance, 1: exact
+};
+
 // How two circles lie is decided on their numbers exactly, and touching by the tolerance only
 // where the half-chord of the crossing, or the gap, is no longer than it: a crossing that shows
 // is cut however shallow it is.
-TEST(Outline, DecidesTouchingOnTheNumbersGiven)
+const TouchCase kRows[] = {
+    // Tangent in the reals, overlapping by an ulp in doubles: a half-chord of 2.6e-7.
+    {"an ulp of overlap", {{-20, 34.64101615137754, 20}, {-40, 0, 20}}, 1, 2, -1},
+    // Overlapping by 1.75e-8, a half-chord of 1.87e-7, beyond 1e-14 of 1.1e7.
+    {"a shallow lens at site coordinates",
+     {{10000000, 10000000, 1000000}, {10988059.900056945, 10154070.22392865, 0.000001}},
+     1,
+     2,
+     -1},
+    {"tangent from outside", {{0, 0, 1}, {2, 0, 1}}, 2, 1, 1},
+    {"apart by an ulp", {{0, 0, 1}, {std::nextafter(2.0, 3.0), 0, 1}}, 2, 1, 0},
+    {"tangent from inside", {{0, 0, 2}, {1, 0, 1}}, 1, 1, 1},
+    {"inside by an ulp", {{0, 0, 2}, {std::nextafter(1.0, 0.0), 0, 1}}, 1, 1, 0},
+    // Out by an ulp from inside: a lens of half-chord 3e-8 shows.
+    {"out by an ulp from inside", {{0, 0, 2}, {std::nextafter(1.0, 2.0), 0, 1}}, 1, 2, -1},
+};
+
+class Touching : public testing::TestWithParam<TouchCase> {};
+
+TEST_P(Touching, IsDecidedOnTheNumbersGiven)
 {
-    struct Row {
-        const char* name;
-        std::vector<Circle> circles;
-        std::size_t loops, arcs;  // arcs of the first loop
-        int contacts;             // -1: none, 0: within the tolerance, 1: exact
-    };
-    const Row rows[] = {
-        // Tangent in the reals, overlapping by an ulp in doubles: a half-chord of 2.6e-7.
-        {"an ulp of overlap", {{-20, 34.64101615137754, 20}, {-40, 0, 20}}, 1, 2, -1},
-        // Overlapping by 1.75e-8, a half-chord of 1.87e-7, beyond 1e-14 of 1.1e7.
-        {"a shallow lens at site coordinates",
-         {{10000000, 10000000, 1000000}, {10988059.900056945, 10154070.22392865, 0.000001}},
-         1,
-         2,
-         -1},
-        {"tangent from outside", {{0, 0, 1}, {2, 0, 1}}, 2, 1, 1},
-        {"apart by an ulp", {{0, 0, 1}, {std::nextafter(2.0, 3.0), 0, 1}}, 2, 1, 0},
-        {"tangent from inside", {{0, 0, 2}, {1, 0, 1}}, 1, 1, 1},
-        {"inside by an ulp", {{0, 0, 2}, {std::nextafter(1.0, 0.0), 0, 1}}, 1, 1, 0},
-        // Out by an ulp from inside: a lens of half-chord 3e-8 shows.
-        {"out by an ulp from inside", {{0, 0, 2}, {std::nextafter(1.0, 2.0), 0, 1}}, 1, 2, -1},
-    };
-    for (const Row& r : rows) {
-        const envelope::Outline out = envelope::outlineOf(r.circles);
-        ASSERT_EQ(out.loops.size(), r.loops) << r.name;
-        EXPECT_EQ(out.loops[0].arcs.size(), r.arcs) << r.name;
-        ASSERT_EQ(out.contacts.size(), r.contacts < 0 ? 0u : 1u) << r.name;
-        if (r.contacts >= 0) {
-            EXPECT_EQ(out.contacts[0].exact, r.contacts == 1) << r.name;
-        }
+    const TouchCase& r = GetParam();
+    const envelope::Outline out = envelope::outlineOf(r.circles);
+    ASSERT_EQ(out.loops.size(), r.loops);
+    EXPECT_EQ(out.loops[0].arcs.size(), r.arcs);
+    ASSERT_EQ(out.contacts.size(), r.contacts < 0 ? 0u : 1u);
+    if (r.contacts >= 0) {
+        EXPECT_EQ(out.contacts[0].exact, r.contacts == 1);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Outline, Touching, testing::ValuesIn(kRows),
+                         [](const testing::TestParamInfo<TouchCase>& info) { return caseName(info.param.name); });
 
 }  // namespace

@@ -1,5 +1,5 @@
 // run_faults_test.cpp - whole runs in the test process with read faults injected through
-// the stream hook: the exchange file is read once at level 0 and twice at a trace level
+// failing file calls under the streams: the exchange file is read once at level 0 and twice at a trace level
 // (to count it, then to filter it), and a read error in any pass must keep the host's file
 // and end with status 1. The notice of the circles left out comes with the result only.
 
@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 
+#include "failing_files.h"
 #include "run/context.h"
 
 #ifndef _WIN32
@@ -43,8 +44,10 @@ int runIn(const std::string& dir, const char* option, long long readLimit, const
         return 126;
     int status;
     {
+        FailingFiles files;
+        files.readLimit = readLimit;
         run::Context run;
-        run.faults.readLimit = readLimit;
+        run.files = &files;
         run.errors.attachConsole(err);
         std::string name = "sotowa", arg = option;
         char* argv[] = {name.data(), arg.data(), nullptr};

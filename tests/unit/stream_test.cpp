@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "exchange/records.h"
+#include "failing_files.h"
 #include "fixture.h"
 #include "io/format.h"
 
@@ -21,18 +23,19 @@ protected:
     {
         io::Stream in;
         openInput(in, bytes);
+        exchange::RecordReader reader(in);
         std::vector<std::string> all;
-        io::Record r;
-        while (in.readRecord(r))
+        exchange::Record r;
+        while (reader.read(r))
             all.emplace_back(r.text.data(), r.len);
         return all;
     }
 
     // Writes through a fresh stream on a file; returns the bytes in the file.
-    template <typename Write> std::string written(Write write, io::Faults* faults = nullptr)
+    template <typename Write> std::string written(Write write, const io::FileCalls& calls = io::FileCalls::system())
     {
         io::Stream out;
-        EXPECT_TRUE(out.openWrite(path("result").c_str(), faults));
+        EXPECT_TRUE(out.openWrite(path("result").c_str(), calls));
         write(out);
         closed = out.close();
         return slurp(path("result"));
@@ -76,12 +79,13 @@ TEST_F(StreamTest, TellsAFullRecordThatEndsTheInput)
     for (const Case& c : cases) {
         io::Stream in;
         openInput(in, c.bytes);
-        io::Record r;
-        ASSERT_TRUE(in.readRecord(r));
+        exchange::RecordReader reader(in);
+        exchange::Record r;
+        ASSERT_TRUE(reader.read(r));
         EXPECT_EQ(r.endsInput, c.endsInput) << c.bytes.size() << " bytes";
         // The look ahead loses nothing of what follows.
         std::string rest;
-        while (in.readRecord(r))
+        while (reader.read(r))
             rest.append(r.text.data(), r.len);
         EXPECT_EQ(rest, c.bytes.size() > 254 ? c.bytes.substr(254, 1) == "b" ? "b" : "\n" : "") << c.bytes.size();
     }
@@ -126,12 +130,38 @@ TEST_F(StreamTest, WritesEveryLineFeedAsCrLf)
 TEST_F(StreamTest, FormatsLikePrintf)
 {
     const std::string bytes = written([](io::Stream& out) {
-        io::putf(out, "%d|%u|%x|%s|%%|%.2f|%.0f|%.12f|%.6f\n", {-5, 50000u, -1, "s", 0.125, 2.5, -0.0, 1.0 / 3});
-        io::putf(out, "%.1f %.3f %.9f %.4f %x\n", {1e22, -1e-9, 359.9999999994, std::nan(""), 20});
+        io::putf(out, "%d|%u|%x|%s|%%|%.2f|%.0f|%.12f|%.6f\n", -5, 50000u, -1, "s", 0.125, 2.5, -0.0, 1.0 / 3);
+        io::putf(out, "%.1f %.3f %.9f %.4f %x\n", 1e22, -1e-9, 359.9999999994, std::nan(""), 20);
     });
     EXPECT_EQ(bytes,
               "-5|50000|ffffffff|s|%|0.12|2|-0.000000000000|0.333333\r\n"
               "10000000000000000000000.0 -0.000 359.999999999 nan 14\r\n");
+}
+
+// The check that keeps a putf call whose format disagrees with its arguments from compiling.
+TEST(FormatCheck, TakesEachConversionsKindInOrderAndNoneLeftOver)
+{
+    using K = io::Arg::Kind;
+    struct Case {
+        const char* format;
+        std::vector<K> kinds;
+        bool fits;
+    };
+    const Case cases[] = {
+        {"plain %% text", {}, true},
+        {"%d %u %x", {K::Int, K::Unsigned, K::Int}, true},
+        {"%s at %.3f", {K::Text, K::Real}, true},
+        {"%d", {K::Real}, false},           // a real where an integer goes
+        {"%.2f", {K::Int}, false},          // an integer where a real goes
+        {"%s", {K::Int}, false},            // a number where a text goes
+        {"%d %d", {K::Int}, false},         // a conversion without its argument
+        {"%d", {K::Int, K::Int}, false},    // an argument left over
+        {"%q", {K::Int}, false},            // no conversion of putf's
+        {"ends in %", {K::Int}, false},     // the conversion cut off
+        {"ends in %.3", {K::Real}, false},  // cut off in its precision
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(io::formatFits(c.format, c.kinds.data(), c.kinds.size()), c.fits) << c.format;
 }
 
 // The shortcut against std::to_chars, which is printf's "%.Nf" on every platform: random
@@ -206,7 +236,7 @@ TEST_F(StreamTest, TheLineWriterWritesWhatPutfWrites)
             if (pieces)
                 io::LineWriter(out).text("ci ").fixed(v, 12).text(" ").fixed(v / 7, 6).text(text.c_str()).text("\n");
             else
-                io::putf(out, "ci %.12f %.6f%s\n", {v, v / 7, text.c_str()});
+                io::putf(out, "ci %.12f %.6f%s\n", v, v / 7, text.c_str());
         }
     };
     const std::string wanted = written([&](io::Stream& out) { line(out, false); });
@@ -216,7 +246,7 @@ TEST_F(StreamTest, TheLineWriterWritesWhatPutfWrites)
 
 TEST_F(StreamTest, AFailedWriteIsRememberedUntilTheClose)
 {
-    io::Faults faults;
+    FailingFiles faults;
     faults.writeLimit = 10;
     const std::string bytes = written(
         [](io::Stream& out) {
@@ -224,7 +254,7 @@ TEST_F(StreamTest, AFailedWriteIsRememberedUntilTheClose)
             out.put(big.data(), big.size());
             EXPECT_TRUE(out.failed());
         },
-        &faults);
+        faults);
     EXPECT_FALSE(closed);
     EXPECT_EQ(bytes.size(), 10u);
 }

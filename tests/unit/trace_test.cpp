@@ -17,7 +17,8 @@ TEST_F(TraceTest, ACrossingAtLevelTwo)
     settings.traceLevel = 2;
     openInput(input, "ci 0 0 10\r\nci 10 0 10\r\n");
     exchange::RecordFilter filter(settings, &trace);
-    filter.filterRecords(input, result, kLineLimit);
+    exchange::RecordReader records(input);
+    filter.filterRecords(records, result, kLineLimit);
     const std::string out = consoleText();
     EXPECT_NE(out.find("\r\n# SOTOWA --- line_cnt<1>--iCi_cnt(2)--- \r\n"
                        "# CX(10.0) CY(0.0) CR(10.0) SK(0.0) EK(0.0) HP(1.0) JK(0.0)\r\n#  en(1)\r\n"
