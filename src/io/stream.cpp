@@ -83,7 +83,8 @@ bool seekToStart(int fd, bool empty)
 }
 void startWriteBack([[maybe_unused]] int fd, [[maybe_unused]] long long offset, [[maybe_unused]] std::size_t n)
 {
-#ifdef SYNC_FILE_RANGE_WRITE
+// emscripten's C library declares it and has no such call: its files are in memory.
+#if defined(SYNC_FILE_RANGE_WRITE) && !defined(__EMSCRIPTEN__)
     // Only a hint: a write that fails on its way to the disk fails the forced write too.
     (void)::sync_file_range(fd, offset, static_cast<off_t>(n), SYNC_FILE_RANGE_WRITE);
 #endif
