@@ -9,7 +9,7 @@ const puppeteer = createRequire(path.join(npm, 'package.json'))('puppeteer-core'
 const median = (v) => v.sort((a, b) => a - b)[Math.floor((v.length - 1) / 2)];
 
 const browser = await puppeteer.launch({executablePath: process.env.CHROMIUM || '/usr/bin/chromium', headless: true,
-  args: ['--no-sandbox', '--disable-gpu']});
+  args: ['--no-sandbox', '--disable-gpu'], protocolTimeout: 600000});
 const page = await browser.newPage();
 await page.goto(pathToFileURL(path.join(site, 'index.html')).href);
 

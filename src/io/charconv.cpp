@@ -1,24 +1,40 @@
 // charconv.cpp - doubles to and from text for a standard library without floating-point
 // std::to_chars and std::from_chars (see charconv.h); empty where the library has them.
+//
+// That is emscripten's, in the browser: there the shortest digits and the reading of a decimal
+// number come from JavaScript, whose Number.prototype.toExponential() gives the shortest
+// digits that read back, the closest of them, and whose Number() rounds correctly. musl's
+// strtod and printf round correctly too, but on a 128-bit long double in software: twenty
+// times slower than the rest of a run together.
 
 #include "io/charconv.h"
 
 #ifndef __cpp_lib_to_chars
 
-#include <cerrno>
+#ifndef __EMSCRIPTEN__
+#error "doubles to and from text are made from JavaScript's where the library lacks them"
+#endif
+#include <emscripten/emscripten.h>
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+// The shortest digits of v as toExponential() writes them ("1.2345e+3") into text.
+EM_JS(int, sotowaShortestText, (double v, char* text, int size),
+      { return stringToUTF8(v.toExponential(), text, size); });
+// A decimal number that JavaScript's Number() reads as from_chars does: text holds only
+// digits, a point, a sign and an exponent.
+EM_JS(double, sotowaNumberOf, (const char* text), { return Number(UTF8ToString(text)); });
+
 namespace io {
 
 namespace {
 
 // The shortest digits that read back as v, a finite v not 0: "d1d2...dn" and the decimal
-// exponent of d1. printf's %.*e rounds correctly, so at each length it yields the closest
-// decimal, which reads back as v wherever any of that length does.
+// exponent of d1.
 struct Digits {
     std::string digits;
     int exponent = 0;
@@ -26,20 +42,14 @@ struct Digits {
 
 Digits shortestDigits(double v)
 {
-    char text[64];
-    for (int precision = 0;; ++precision) {
-        std::snprintf(text, sizeof text, "%.*e", precision, v);
-        if (std::strtod(text, nullptr) == v || precision >= 16)
-            break;
-    }
+    char text[40];
+    sotowaShortestText(v, text, sizeof text);
     Digits d;
     const char* p = text;
     for (; *p != 'e'; ++p)
         if (*p >= '0' && *p <= '9')
             d.digits += *p;
     d.exponent = std::atoi(p + 1);
-    while (d.digits.size() > 1 && d.digits.back() == '0')
-        d.digits.pop_back();
     return d;
 }
 
@@ -182,12 +192,21 @@ std::from_chars_result doubleFromChars(const char* first, const char* last, doub
     const char* end = endOfNumber(first, last);
     if (end == first)
         return {first, std::errc::invalid_argument};
+    const bool negative = *first == '-';
+    const char* p = negative ? first + 1 : first;
+    if ((*p | 0x20) == 'i' || (*p | 0x20) == 'n') {
+        const double special = (*p | 0x20) == 'i' ? HUGE_VAL : NAN;
+        v = negative ? -special : special;
+        return {end, std::errc{}};
+    }
     const std::string text(first, end);
-    errno = 0;
-    const double read = std::strtod(text.c_str(), nullptr);
+    const double read = sotowaNumberOf(text.c_str());
     // Out of range as the library's from_chars has it: a number too large for a double, or
-    // one so small that it reads as zero.
-    if (errno == ERANGE && (std::isinf(read) || read == 0))
+    // one not 0 so small that it reads as 0.
+    bool zero = true;
+    for (const char* q = p; q != end && (*q | 0x20) != 'e'; ++q)
+        zero = zero && (*q == '0' || *q == '.');
+    if (std::isinf(read) || (read == 0 && !zero))
         return {end, std::errc::result_out_of_range};
     v = read;
     return {end, std::errc{}};

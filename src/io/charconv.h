@@ -1,7 +1,7 @@
 // charconv.h - doubles to and from text exactly as std::to_chars and std::from_chars make
 // them. Where the standard library lacks them for floating point (emscripten's libc++, the
-// browser's build), the same text is made from the C library's printf and strtod, which are
-// correctly rounded there (musl's).
+// browser's build), the same text is made from JavaScript's shortest digits and reading of
+// numbers, and from printf for a given precision (see charconv.cpp).
 #pragma once
 
 #include <charconv>

@@ -189,6 +189,39 @@ const tests = {
     return faults.join('\n');
   },
 
+  // Numbers read and written as the native tool does, though the browser's standard library
+  // has no floating-point to_chars or from_chars: each spelling in a circle's centre and as
+  // --grow, and circles of random doubles of every size.
+  async theModuleReadsAndWritesNumbersAsNative() {
+    const {dxf} = await import(pathToFileURL(path.join(site, 'sotowa.mjs')));
+    const spellings = ['1', '1.5', '.5', '5.', '-0', '+2', '1e3', '1E+03', '2.5e-3', '0x1p3', '0x10', 'inf', '-inf',
+      'nan', 'infinity', '1e400', '-1e400', '1e-400', '4.9e-324', '2.2250738585072014e-308', '1.7976931348623157e308',
+      ' 12 ', '1.2.3', '1e', '1e+', '1e-5x', '--1', '', '123456789012345678901234567890',
+      '0.1000000000000000055511151231257827', '9007199254740993', '1e15', '1e16', '5e-13'];
+    const circle = (x, y, r) => `0\nCIRCLE\n8\n0\n10\n${x}\n20\n${y}\n40\n${r}\n`;
+    const drawing = (body) => `0\nSECTION\n2\nENTITIES\n${body}0\nENDSEC\n0\nEOF\n`;
+    let random = '';
+    for (let k = 0, seed = 7; k < 400; ++k) {
+      const next = () => (seed = (seed * 48271) % 2147483647) / 2147483647;
+      random += circle((next() - 0.5) * 10 ** (next() * 12 - 3), (next() - 0.5) * 10 ** (next() * 12 - 3),
+                       10 ** (next() * 9 - 3));
+    }
+    const cases = [...spellings.map((s) => [drawing(circle(s, 0, 1) + circle(0.75, 0, 1)), []]),
+      ...spellings.map((s) => [drawing(circle(0, 0, 1) + circle(1.5, 0, 1)), ['--grow', s]]),
+      [drawing(random), []], [drawing(random), ['--polylines', '--grow', '0.001']]];
+    const faults = [];
+    for (const [text, args] of cases) {
+      const file = path.join(work, 'numbers.dxf');
+      fs.writeFileSync(file, text);
+      const want = runNative(args, file), got = dxf(new TextEncoder().encode(text), args, 'numbers.dxf');
+      if (got.status !== want.status || got.console !== want.console
+          || (want.status === 0 && !Buffer.from(got.output).equals(want.output)))
+        faults.push(`${JSON.stringify(args)} ${text.slice(30, 90).replaceAll('\n', ' ')}: status ${got.status} `
+          + `${JSON.stringify(got.console)}, not ${want.status} ${JSON.stringify(want.console)}`);
+    }
+    return faults.join('\n');
+  },
+
   // The example of docs/web.md, run as it stands there.
   async theDocumentedExampleRuns() {
     const doc = fs.readFileSync(path.join(root, 'docs/web.md'), 'utf8');
