@@ -206,13 +206,19 @@
     const holes = made.loops.filter((l) => l.isHole).length;
     $('notes').textContent += `circles taken: ${made.circles.length}; kept as they were: `
       + `${kept.length ? kept.join(', ') : 'none'}; outlines: ${made.loops.length - holes}; holes: ${holes}`;
-    const taken = made.circles.map(([x, y, r]) => circlePath(x, y, r)).join('');
-    const envelope = made.loops.map((l) => l.arcs.map((a) =>
-      arcPath(a.center[0], a.center[1], a.radius, a.startAngle, a.endAngle)).join('')).join('');
-    const after = status === 0 ? entitiesOf(output).entities : [];
     const bounds = boundsOf(made.circles, made.loops);
     if (!Number.isFinite(bounds[0]))
       bounds.splice(0, 4, 0, 0, 1, 1);
+    // Circles that would be drawn over one another at a thousandth of the drawing's size are
+    // drawn once: a pile of near-copies would keep the browser painting for seconds.
+    const unit = Math.max(bounds[2] - bounds[0], bounds[3] - bounds[1]) / 1000 || 1, seen = new Set();
+    const taken = made.circles.filter(([x, y, r]) => {
+      const key = `${Math.round(x / unit)} ${Math.round(y / unit)} ${Math.round(r / unit)}`;
+      return !seen.has(key) && seen.add(key);
+    }).map(([x, y, r]) => circlePath(x, y, r)).join('');
+    const envelope = made.loops.map((l) => l.arcs.map((a) =>
+      arcPath(a.center[0], a.center[1], a.radius, a.startAngle, a.endAngle)).join('')).join('');
+    const after = status === 0 ? entitiesOf(output).entities : [];
     fit({before: [['other', drawing.entities.map((e) => entityPath(e, true)).join('')], ['taken', taken]],
          after: [['other', after.map((e) => entityPath(e, false)).join('')], ['envelope', envelope]]}, bounds);
   }
