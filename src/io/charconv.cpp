@@ -17,6 +17,7 @@
 #include <emscripten/emscripten.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -163,6 +164,52 @@ const char* endOfNumber(const char* first, const char* last)
     return p;
 }
 
+// The value of the decimal number [p, end) (digits, a point, an exponent), rounded to
+// nearest. Where the digits make an integer below 2^53 and the power of ten is within 10^22,
+// both are doubles exactly and one product or quotient rounds once, correctly (most numbers of
+// a drawing are such); the rest goes to JavaScript.
+double decimalOf(const char* p, const char* end, bool negative)
+{
+    std::uint64_t digits = 0;
+    int significant = 0, exponent = 0;
+    const char* q = p;
+    bool point = false;
+    for (; q != end && (isDigit(*q) || *q == '.'); ++q) {
+        if (*q == '.') {
+            point = true;
+            continue;
+        }
+        if (significant > 0 || *q != '0')
+            ++significant;
+        if (significant > 15) {
+            significant = 99;
+            break;
+        }
+        digits = digits * 10 + static_cast<std::uint64_t>(*q - '0');
+        exponent -= point ? 1 : 0;
+    }
+    if (significant <= 15 && q != end) {
+        const char* e = q + 1;
+        const bool down = e != end && *e == '-';
+        if (e != end && (*e == '+' || *e == '-'))
+            ++e;
+        int written = 0;
+        for (; e != end && written < 1000; ++e)
+            written = written * 10 + (*e - '0');
+        // An exponent of more digits than that leaves the number to JavaScript.
+        exponent = e != end ? 99 : exponent + (down ? -written : written);
+    }
+    constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                  1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    if (significant <= 15 && exponent >= -22 && exponent <= 22) {
+        const double v = static_cast<double>(digits);
+        const double read = exponent < 0 ? v / kPowers[-exponent] : v * kPowers[exponent];
+        return negative ? -read : read;
+    }
+    const std::string text(negative ? p - 1 : p, end);
+    return sotowaNumberOf(text.c_str());
+}
+
 }  // namespace
 
 std::to_chars_result doubleToChars(char* first, char* last, double v)
@@ -199,8 +246,7 @@ std::from_chars_result doubleFromChars(const char* first, const char* last, doub
         v = negative ? -special : special;
         return {end, std::errc{}};
     }
-    const std::string text(first, end);
-    const double read = sotowaNumberOf(text.c_str());
+    const double read = decimalOf(p, end, negative);
     // Out of range as the library's from_chars has it: a number too large for a double, or
     // one not 0 so small that it reads as 0.
     bool zero = true;

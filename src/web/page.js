@@ -90,7 +90,7 @@
   }
 
   // SVG path data, in the drawing's own units (the views flip y).
-  const f = (v) => Number.isFinite(v) ? +v.toPrecision(10) : 0;
+  const f = (v) => Number.isFinite(v) ? v : 0;
   const circlePath = (x, y, r) => `M${f(x + r)} ${f(y)}A${f(r)} ${f(r)} 0 1 1 ${f(x - r)} ${f(y)}A${f(r)} ${f(r)} 0 1 1 ${f(x + r)} ${f(y)}`;
   function arcPath(x, y, r, start, end) {
     if (end - start >= 360)
@@ -218,9 +218,11 @@
     }).map(([x, y, r]) => circlePath(x, y, r)).join('');
     const envelope = made.loops.map((l) => l.arcs.map((a) =>
       arcPath(a.center[0], a.center[1], a.radius, a.startAngle, a.endAngle)).join('')).join('');
-    const after = status === 0 ? entitiesOf(output).entities : [];
-    fit({before: [['other', drawing.entities.map((e) => entityPath(e, true)).join('')], ['taken', taken]],
-         after: [['other', after.map((e) => entityPath(e, false)).join('')], ['envelope', envelope]]}, bounds);
+    // The result is the drawing with the circles taken replaced by the envelope, or beside it.
+    const others = drawing.entities.map((e) => entityPath(e, true)).join('');
+    const keep = form.elements.keep.checked;
+    fit({before: [['other', others], ['taken', taken]],
+         after: [['other', keep ? others + taken : others], ['envelope', envelope]]}, bounds);
   }
 
   function run() {
