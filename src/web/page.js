@@ -184,9 +184,9 @@
     return b;
   }
 
+  // The result first, its drawings a moment later: the download is offered without waiting for them.
   function show(answer) {
     clearInterval(ticking);
-    document.body.dataset.state = 'done';
     const {status, console: text, output, drawing: made, milliseconds} = answer;
     $('status').textContent = `${drawing.name}: ${status === 0 ? 'done' : 'not done'} in ${milliseconds.toFixed(0)} ms`;
     $('notes').textContent = status === 0 ? text : '';
@@ -199,6 +199,15 @@
       link.textContent = `Download ${link.download}`;
       link.hidden = false;
     }
+    setTimeout(() => {
+      if (answer.id !== runs)
+        return;
+      draw(made, status);
+      document.body.dataset.state = 'done';
+    }, 0);
+  }
+
+  function draw(made, status) {
     if (!made)
       return;
     const why = {unusable: 'unusable', inBlocks: 'in blocks', paperSpace: 'in paper space', otherPlane: 'in another plane'};
@@ -257,10 +266,14 @@
     if (!file)
       return;
     const bytes = new Uint8Array(await file.arrayBuffer());
-    const {entities, layers} = entitiesOf(bytes);
-    drawing = {name: file.name, bytes, entities};
+    drawing = {name: file.name, bytes, entities: []};
     const box = $('layers');
     box.querySelectorAll('label').forEach((l) => l.remove());
+    box.hidden = true;
+    // The drawing is read for its pictures and its layers while the Worker runs.
+    run();
+    const {entities, layers} = entitiesOf(bytes);
+    drawing.entities = entities;
     for (const layer of layers) {
       const label = document.createElement('label'), input = document.createElement('input');
       Object.assign(input, {type: 'checkbox', name: 'layer', value: layer});
@@ -268,7 +281,6 @@
       box.append(label);
     }
     box.hidden = layers.length < 2;
-    run();
   }
 
   fileInput.addEventListener('change', () => take(fileInput.files[0]));
