@@ -1,6 +1,7 @@
 // page.js - the end of sotowa-page.js, the page's script: the form, the drop, the Worker that
 // runs sotowa-dxf (its source, sotowa-worker.js, stands above as SOTOWA_WORKER_SOURCE: a page
 // opened from the disk may start a Worker from a Blob only), the drawings and the download.
+// sotowa-api.js stands above too, for sotowaDrawingOf.
 (() => {
   'use strict';
   const $ = (id) => document.getElementById(id);
@@ -187,7 +188,7 @@
   // The result first, its drawings a moment later: the download is offered without waiting for them.
   function show(answer) {
     clearInterval(ticking);
-    const {status, console: text, output, drawing: made, milliseconds} = answer;
+    const {status, console: text, output, numbers, milliseconds} = answer;
     $('status').textContent = `${drawing.name}: ${status === 0 ? 'done' : 'not done'} in ${milliseconds.toFixed(0)} ms`;
     $('notes').textContent = status === 0 ? text : '';
     $('message').textContent = status === 0 ? '' : text;
@@ -202,7 +203,7 @@
     setTimeout(() => {
       if (answer.id !== runs)
         return;
-      draw(made, status);
+      draw(numbers && sotowaDrawingOf(numbers), status);
       document.body.dataset.state = 'done';
     }, 0);
   }

@@ -2,6 +2,25 @@
 // (createSotowa): outline() on the C library's calls, dxf() on sotowa-dxf's own run. The ES
 // module (module.js) and the page's Worker (worker.js) both take it from here.
 
+// What a run of sotowa-dxf took and made, from the numbers entry.cpp's numbersOf writes: the
+// circles taken as [x, y, r], the circles kept as they were by reason, and the loops.
+function sotowaDrawingOf(v) {
+  let at = 1;
+  const next = () => v[at++];
+  const circles = [];
+  for (let n = next(); n > 0; --n)
+    circles.push([next(), next(), next()]);
+  const kept = {unusable: next(), inBlocks: next(), paperSpace: next(), otherPlane: next()};
+  const loops = [];
+  for (let n = next(); n > 0; --n) {
+    const isHole = next() === 1, arcs = [];
+    for (let k = next(); k > 0; --k)
+      arcs.push({center: [next(), next()], radius: next(), startAngle: next(), endAngle: next()});
+    loops.push({isHole, arcs});
+  }
+  return {circles, kept, loops};
+}
+
 // The calls of module m, a module made by createSotowa.
 function sotowaApi(m) {
   // The layout of sotowa_arc in WebAssembly's memory (sotowa.h): doubles, then ccw and source.
@@ -55,30 +74,18 @@ function sotowaApi(m) {
     }
   }
 
-  // What the run took and made (entry.cpp's numbersOf) as objects.
-  function drawingOf(v) {
-    let at = 1;
-    const next = () => v[at++];
-    const circles = [];
-    for (let n = next(); n > 0; --n)
-      circles.push([next(), next(), next()]);
-    const kept = {unusable: next(), inBlocks: next(), paperSpace: next(), otherPlane: next()};
-    const loops = [];
-    for (let n = next(); n > 0; --n) {
-      const isHole = next() === 1, arcs = [];
-      for (let k = next(); k > 0; --k)
-        arcs.push({center: [next(), next()], radius: next(), startAngle: next(), endAngle: next()});
-      loops.push({isHole, arcs});
-    }
-    return {circles, kept, loops};
-  }
-
   // sotowa-dxf run on a drawing: args are its options as on its command line (["--grow",
   // "2", "--keep"]), bytes the file's, name the file's name as its messages give it. Returns
   // the status (0 done, 1 the drawing is at fault, 2 wrong arguments), what the tool wrote on
   // its console, the result's bytes (null unless the status is 0) and what it took and made
-  // (null where it stopped before the envelope).
+  // (null where it stopped before the envelope). runDxf gives the last as the numbers of
+  // sotowaDrawingOf, which a Worker hands over without copying.
   function dxf(bytes, args = [], name = 'drawing.dxf') {
+    const {numbers, ...answer} = runDxf(bytes, args, name);
+    return {...answer, drawing: numbers && sotowaDrawingOf(numbers)};
+  }
+
+  function runDxf(bytes, args, name) {
     const FS = m.FS, dir = '/run';
     const file = String(name).split(/[\\/]/).pop() || 'drawing.dxf';
     // Every run starts in an empty directory.
@@ -104,14 +111,14 @@ function sotowaApi(m) {
     try {
       m.HEAPU32.set(pointers, argv / 4);
       const status = m._sotowa_web_dxf(words.length, argv, console, drawingAt);
-      const numbers = m.HEAPU32[drawingAt / 4];
-      let drawing = null;
-      if (numbers) {
-        drawing = drawingOf(m.HEAPF64.slice(numbers / 8, numbers / 8 + m.HEAPF64[numbers / 8]));
-        m._free(numbers);
+      const at = m.HEAPU32[drawingAt / 4];
+      let numbers = null;
+      if (at) {
+        numbers = m.HEAPF64.slice(at / 8, at / 8 + m.HEAPF64[at / 8]);
+        m._free(at);
       }
       const output = status === 0 ? FS.readFile(`out/${file}`) : null;
-      return {status, console: FS.readFile('.console', {encoding: 'utf8'}), output, drawing};
+      return {status, console: FS.readFile('.console', {encoding: 'utf8'}), output, numbers};
     } finally {
       for (const at of [...pointers, argv, drawingAt, console])
         m._free(at);
@@ -124,5 +131,5 @@ function sotowaApi(m) {
     }
   }
 
-  return {outline, dxf, version: m.UTF8ToString(m._sotowa_version())};
+  return {outline, dxf, runDxf, version: m.UTF8ToString(m._sotowa_version())};
 }
