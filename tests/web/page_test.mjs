@@ -191,7 +191,7 @@ const tests = {
 
   // Numbers read and written as the native tool does, though the browser's standard library
   // has no floating-point to_chars or from_chars: each spelling in a circle's centre and as
-  // --grow, and circles of random doubles of every size.
+  // --grow, circles of random doubles of every size, and of tiny ones.
   async theModuleReadsAndWritesNumbersAsNative() {
     const {dxf} = await import(pathToFileURL(path.join(site, 'sotowa.mjs')));
     const spellings = ['1', '1.5', '.5', '5.', '-0', '+2', '1e3', '1E+03', '2.5e-3', '0x1p3', '0x10', 'inf', '-inf',
@@ -210,7 +210,10 @@ const tests = {
     }
     const cases = [...spellings.map((s) => [drawing(circle(s, 0, 1) + circle(0.75, 0, 1)), []]),
       ...spellings.map((s) => [drawing(circle(0, 0, 1) + circle(1.5, 0, 1)), ['--grow', s]]),
-      [drawing(random), []], [drawing(random), ['--polylines', '--grow', '0.001']]];
+      [drawing(random), []], [drawing(random), ['--polylines', '--grow', '0.001']],
+      // Centres below 2^-180, beyond the project's exact predicates: CGAL's own decide, through
+      // an exception that the browser's build must catch.
+      [drawing(Array.from({length: 6}, (_, k) => circle(k * 1e-100, 0, 1) + circle(0, k * 1e-100, 1)).join('')), []]];
     const faults = [];
     for (const [text, args] of cases) {
       const file = path.join(work, 'numbers.dxf');
