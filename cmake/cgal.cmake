@@ -33,7 +33,13 @@ target_include_directories(sotowa_cgal SYSTEM INTERFACE ${SOTOWA_CGAL_ROOT})
 target_compile_definitions(sotowa_cgal INTERFACE CGAL_DISABLE_GMP=1 CGAL_NO_GMP=1)
 target_compile_features(sotowa_cgal INTERFACE cxx_std_20)
 # The interval filter of the exact predicates switches the rounding mode: the compiler must not
-# fold or move floating-point operations across those switches.
-if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+# fold or move floating-point operations across those switches. WebAssembly rounds to nearest
+# only: there CGAL's intervals are widened by a unit in the last place at each operation
+# instead (docs/how-it-works.md says why they stay sound), and a filter that cannot decide
+# throws, so the browser's build has exceptions on.
+if(EMSCRIPTEN)
+  target_compile_definitions(sotowa_cgal INTERFACE CGAL_ALWAYS_ROUND_TO_NEAREST=1)
+  target_compile_options(sotowa_cgal INTERFACE -fexceptions)
+elseif(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
   target_compile_options(sotowa_cgal INTERFACE -frounding-math)
 endif()

@@ -6,10 +6,11 @@
 // with the other records. A lifted run ("-n") keeps the circles it takes.
 #pragma once
 
-#include <charconv>
 #include <chrono>
 #include <climits>
 #include <cstddef>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 // A record is what one read into a 255-byte buffer yields: at most 254 bytes, the line
@@ -54,16 +55,27 @@ inline constexpr double kLargestCircleNumber = 1e15;
 // bound itself is refused with them.
 inline constexpr double kSmallestRadius = 5e-13;
 
-// A bound as the messages spell it, from the constant itself: the shortest text that reads
-// back as the bound, without the plus of its exponent (1e15, 5e-13).
+// A bound as the messages spell it, from the constant itself: the fewest digits that read
+// back as the bound, without the plus or the leading zeros of its exponent (1e15, 5e-13).
+// printf and strtod rather than std::to_chars, which the browser's standard library lacks;
+// the messages are made once a run.
 inline std::string boundText(double bound)
 {
-    char digits[32];
-    const char* end = std::to_chars(digits, digits + sizeof digits, bound).ptr;
-    std::string spelt;
-    for (const char* p = digits; p != end; ++p)
-        if (!(*p == '+' && p > digits && p[-1] == 'e'))
-            spelt += *p;
+    char digits[40];
+    for (int precision = 0; precision <= 17; ++precision) {
+        std::snprintf(digits, sizeof digits, "%.*e", precision, bound);
+        if (std::strtod(digits, nullptr) == bound)
+            break;
+    }
+    std::string spelt = digits;
+    const std::size_t e = spelt.find('e');
+    std::size_t first = e + 1;
+    if (spelt[first] == '+')
+        spelt.erase(first, 1);
+    else if (spelt[first] == '-')
+        ++first;
+    while (first + 1 < spelt.size() && spelt[first] == '0')
+        spelt.erase(first, 1);
     return spelt;
 }
 

@@ -5,6 +5,8 @@
 #include <charconv>
 #include <cstring>
 
+#include "io/charconv.h"
+
 namespace dxf {
 
 namespace {
@@ -46,7 +48,7 @@ std::string realText(double v)
 {
     // The envelope's numbers lie within 1e15 and above 1e-13 in size: a few dozen digits.
     char text[400];
-    const auto end = std::to_chars(text, text + sizeof text, v + 0.0, std::chars_format::fixed).ptr;
+    const auto end = io::doubleToChars(text, text + sizeof text, v + 0.0, std::chars_format::fixed).ptr;
     std::string s(text, end);
     // With a decimal point, as a real is written in a DXF.
     if (s.find('.') == std::string::npos)

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "io/charconv.h"
 #include "sotowa_limits.h"
 
 namespace dxf {
@@ -113,7 +114,7 @@ NumberRead readReal(std::string_view text, double& value)
         ++first;
     if (first == last)
         return NumberRead::NoNumber;
-    const auto [end, error] = std::from_chars(first, last, value);
+    const auto [end, error] = io::doubleFromChars(first, last, value);
     if (end != last || error == std::errc::invalid_argument)
         return NumberRead::NoNumber;
     if (error == std::errc::result_out_of_range || !std::isfinite(value))

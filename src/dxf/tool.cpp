@@ -24,6 +24,7 @@
 #include "dxf/scan.h"
 #include "envelope/outline.h"
 #include "envelope/trigonometry.h"
+#include "io/charconv.h"
 #include "io/console.h"
 #include "io/files.h"
 #include "io/format.h"
@@ -172,7 +173,7 @@ std::optional<std::string> readArguments(int argc, char* argv[], Options& o)
         } else if (name == "--grow") {
             double d = 0;
             const std::string_view text = value;
-            const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), d);
+            const auto [end, error] = io::doubleFromChars(text.data(), text.data() + text.size(), d);
             // An inward offset is no envelope of circles: shrunk circles leave gaps between
             // discs that overlapped, where the outline moved inward has none.
             if (text.empty() || error != std::errc() || end != text.data() + text.size() || !std::isfinite(d) || d < 0
@@ -521,6 +522,8 @@ int runTool(Run& run, int argc, char* argv[])
 
     run.progress.phase("finding the envelope", 0);
     const envelope::Outline outline = envelope::outlineOf(scan.circles);
+    if (run.summary)
+        *run.summary = Summary{true, scan.circles, scan.kept, outline};
     std::vector<Edit> edits;
     Additions additions;
     EntityStyle style;

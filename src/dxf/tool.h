@@ -2,10 +2,22 @@
 // their discs, everything else kept byte for byte. main owns the run and hands it down.
 #pragma once
 
+#include <vector>
+
 #include "dxf/progress.h"
+#include "dxf/scan.h"
+#include "envelope/outline.h"
 #include "io/stream.h"
 
 namespace dxf {
+
+// What a run took and made, for a front end that draws it: filled once the envelope is found.
+struct Summary {
+    bool made = false;                      // the run came so far
+    std::vector<envelope::Circle> circles;  // taken, grown, in reading order
+    KeptCircles kept;
+    envelope::Outline outline;
+};
 
 struct Run {
     // The calls on the run's files: the system's, or a test's that fail on command.
@@ -16,6 +28,7 @@ struct Run {
     io::Stream output;              // the temporary file beside the output
     bool errorsOnTerminal = false;  // progress is shown there
     Progress progress;
+    Summary* summary = nullptr;  // filled where a caller asks for it
 };
 
 // The whole run; every failure writes its message on errors and comes back as the status:

@@ -7,16 +7,25 @@
 #include "envelope/trigonometry.h"
 
 #include <array>
-#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <utility>
 
 namespace envelope {
 
 namespace {
+
+// std::bit_cast, which the browser's standard library (emscripten's libc++) lacks.
+template <class To, class From> To bitCast(const From& from)
+{
+    static_assert(sizeof(To) == sizeof(From));
+    To to;
+    std::memcpy(&to, &from, sizeof to);
+    return to;
+}
 
 struct Double2 {
     double hi = 0, lo = 0;
@@ -340,9 +349,9 @@ bool roundsSurely(Double2 v, double relativeBound)
     const double a = std::fabs(v.hi);
     if (!(a >= 0x1p-900 && a <= std::numeric_limits<double>::max()))
         return false;
-    const auto bits = std::bit_cast<std::uint64_t>(a);
+    const auto bits = bitCast<std::uint64_t>(a);
     constexpr std::uint64_t kExponent = 0x7ff0000000000000, kFraction = 0x000fffffffffffff;
-    double halfUnit = std::bit_cast<double>((bits & kExponent) - (std::uint64_t{53} << 52));
+    double halfUnit = bitCast<double>((bits & kExponent) - (std::uint64_t{53} << 52));
     // Below a power of two, towards zero, the doubles lie twice as close.
     if ((bits & kFraction) == 0 && !(v.lo != 0 && std::signbit(v.lo) == std::signbit(v.hi)))
         halfUnit *= 0.5;

@@ -98,7 +98,8 @@ bool FileCalls::seekToStart(int fd, bool empty) const
 void FileCalls::startWriteBack([[maybe_unused]] int fd, [[maybe_unused]] long long offset,
                                [[maybe_unused]] std::size_t n) const
 {
-#ifdef SYNC_FILE_RANGE_WRITE
+// emscripten's C library declares it and has no such call: its files are in memory.
+#if defined(SYNC_FILE_RANGE_WRITE) && !defined(__EMSCRIPTEN__)
     (void)::sync_file_range(fd, offset, static_cast<off_t>(n), SYNC_FILE_RANGE_WRITE);
 #endif
 }

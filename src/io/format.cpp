@@ -9,9 +9,20 @@
 #include <cstdint>
 #include <cstring>
 
+#include "io/charconv.h"
+
 namespace io {
 
 namespace {
+
+// std::bit_cast, which the browser's standard library (emscripten's libc++) lacks.
+template <class To, class From> To bitCast(const From& from)
+{
+    static_assert(sizeof(To) == sizeof(From));
+    To to;
+    std::memcpy(&to, &from, sizeof to);
+    return to;
+}
 
 // 5^p for p = 0 .. kShortcutPrecision.
 constexpr std::uint64_t kPowersOfFive[]
@@ -115,10 +126,10 @@ template <int P> char* formatFixedAt(char* first, char* last, double v, int prec
     // A double is m 2^e exactly; v 10^p is then m 5^p 2^(e+p), an integer times a power of
     // two, which 128 bits hold for the precisions the filter writes and all but huge values.
     // Rounding it to an integer, half to even, is exactly printf's rounding of v to p places.
-    const std::uint64_t bits = std::bit_cast<std::uint64_t>(v);
+    const std::uint64_t bits = bitCast<std::uint64_t>(v);
     const int biased = static_cast<int>((bits >> 52) & 0x7FF);
     if (precision < 0 || precision > kShortcutPrecision || biased == 0x7FF || last - first < 64)
-        return std::to_chars(first, last, v, std::chars_format::fixed, precision).ptr;
+        return doubleToChars(first, last, v, std::chars_format::fixed, precision).ptr;
     const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
     const std::uint64_t m = biased == 0 ? fraction : fraction | std::uint64_t{1} << 52;
     const int e = biased == 0 ? -1074 : biased - 1075;
@@ -128,7 +139,7 @@ template <int P> char* formatFixedAt(char* first, char* last, double v, int prec
     if (shift >= 0) {
         // From 2^126 on the shift would overflow: leave such values to to_chars.
         if (bitLength(n) + shift > 126)
-            return std::to_chars(first, last, v, std::chars_format::fixed, precision).ptr;
+            return doubleToChars(first, last, v, std::chars_format::fixed, precision).ptr;
         q = n << shift;
     } else if (-shift < 128) {
         // n / 2^k rounded half to even: n + 2^(k-1) - 1 carries into the quotient exactly when

@@ -1,0 +1,39 @@
+// charconv.h - doubles to and from text exactly as std::to_chars and std::from_chars make
+// them. Where the standard library lacks them for floating point (emscripten's libc++, the
+// browser's build), the same text is made from JavaScript's shortest digits and reading of
+// numbers, and from printf for a given precision (see charconv.cpp).
+#pragma once
+
+#include <charconv>
+
+namespace io {
+
+#ifdef __cpp_lib_to_chars
+// The shortest text that reads back as v, plain or in scientific notation, whichever is shorter.
+inline std::to_chars_result doubleToChars(char* first, char* last, double v)
+{
+    return std::to_chars(first, last, v);
+}
+// The shortest text in fmt that reads back as v (fixed or scientific).
+inline std::to_chars_result doubleToChars(char* first, char* last, double v, std::chars_format fmt)
+{
+    return std::to_chars(first, last, v, fmt);
+}
+// v rounded to precision digits after the point in fmt, as printf's %.*f or %.*e.
+inline std::to_chars_result doubleToChars(char* first, char* last, double v, std::chars_format fmt, int precision)
+{
+    return std::to_chars(first, last, v, fmt, precision);
+}
+// A decimal number (std::chars_format::general): no leading + or blank, no hexadecimal.
+inline std::from_chars_result doubleFromChars(const char* first, const char* last, double& v)
+{
+    return std::from_chars(first, last, v);
+}
+#else
+std::to_chars_result doubleToChars(char* first, char* last, double v);
+std::to_chars_result doubleToChars(char* first, char* last, double v, std::chars_format fmt);
+std::to_chars_result doubleToChars(char* first, char* last, double v, std::chars_format fmt, int precision);
+std::from_chars_result doubleFromChars(const char* first, const char* last, double& v);
+#endif
+
+}  // namespace io

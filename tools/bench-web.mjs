@@ -1,0 +1,60 @@
+// bench-web.mjs SITE NATIVE NPM RUNS FILE...: tools/bench-web's measures, a table in Markdown.
+import {spawnSync} from 'node:child_process';
+import {createRequire} from 'node:module';
+import path from 'node:path';
+import {pathToFileURL} from 'node:url';
+
+const [site, native, npm, runs, ...files] = process.argv.slice(2).map((a, k) => k === 3 ? a : path.resolve(a));
+const puppeteer = createRequire(path.join(npm, 'package.json'))('puppeteer-core');
+const median = (v) => v.sort((a, b) => a - b)[Math.floor((v.length - 1) / 2)];
+
+const browser = await puppeteer.launch({executablePath: process.env.CHROMIUM || '/usr/bin/chromium', headless: true,
+  args: ['--no-sandbox', '--disable-gpu'], protocolTimeout: 600000});
+const page = await browser.newPage();
+await page.goto(pathToFileURL(path.join(site, 'index.html')).href);
+
+// Milliseconds from the file input's change to the download link offered, on the page's clock.
+async function pageTime(file) {
+  await page.evaluate(() => {
+    const input = document.getElementById('file'), link = document.getElementById('download');
+    input.value = '';
+    window.benchDone = new Promise((done) => {
+      input.addEventListener('change', () => {
+        const chosen = performance.now();
+        const seen = new MutationObserver(() => {
+          if (!link.hidden) {
+            seen.disconnect();
+            done(performance.now() - chosen);
+          }
+        });
+        seen.observe(link, {attributes: true});
+      }, {once: true});
+    });
+  });
+  await (await page.$('#file')).uploadFile(file);
+  return page.evaluate(() => window.benchDone);
+}
+
+function nativeTime(file) {
+  const started = process.hrtime.bigint();
+  const r = spawnSync(native, [file, path.join(path.dirname(file), 'out.dxf')]);
+  if (r.status !== 0)
+    throw new Error(`${native} ${file}: ${r.stderr}`);
+  return Number(process.hrtime.bigint() - started) / 1e6;
+}
+
+console.log('| file | sotowa-dxf | the page | page / native |\n|---|---|---|---|');
+for (const file of files) {
+  const inPage = [], alone = [];
+  // Side by side, alternating, after one run of each to warm up.
+  await pageTime(file);
+  nativeTime(file);
+  for (let k = 0; k < Number(runs); ++k) {
+    inPage.push(await pageTime(file));
+    alone.push(nativeTime(file));
+  }
+  const a = median(alone), b = median(inPage);
+  console.log(`| ${path.basename(file)} | ${(a / 1000).toFixed(3)} s | ${(b / 1000).toFixed(3)} s | ${(b / a).toFixed(2)} |`);
+}
+await browser.close();
+console.log('\ngoal: the page within 3 times sotowa-dxf');
