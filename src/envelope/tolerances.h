@@ -50,6 +50,16 @@ inline constexpr double kShortestOutlineDegrees = 2e-12;
 // neighbour that cut the arc holds none (three or more circles through one point).
 inline constexpr double kLoopJoin = 1e-7;
 
+// An inward offset is made of arcs at one distance from the grown envelope, cut where they
+// cross. Two of them that only touch (a neck exactly as wide as the cutter, or within the
+// rounding of its numbers) are cut at the point of contact, so that the two sides come out
+// as two loops that touch, where the rounding would otherwise leave a hair's crossing or
+// gap. They touch where the gap or overlap between the circles is no more than this fraction
+// of the drawing's size; an arc is kept where it comes no nearer the grown envelope than the
+// distance less this fraction. Rounding moves both by a few units in the last place of the
+// coordinates, some ten thousand times less.
+inline constexpr double kOffsetTouching = 1e-12;
+
 // Coordinates and radii beyond these powers of two are scaled by a power of two into them
 // before the outline is worked out, exactly, so that no square overflows or vanishes.
 inline constexpr int kLargestExponent = 400;
