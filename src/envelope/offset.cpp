@@ -26,10 +26,12 @@ namespace envelope {
 namespace {
 
 // An arc of the offset or of the grown envelope: its circle, its range in normal form (from
-// below to, counter-clockwise; 0..360 for a whole circle), its direction of travel and source.
+// below to, counter-clockwise; 0..360 for a whole circle) with the points there, its direction
+// of travel and source.
 struct Piece {
     Circle circle;
     double from = 0, to = 360;
+    Point first, last;
     bool whole = false;
     bool ccw = true;
     std::optional<std::size_t> source;
@@ -95,8 +97,8 @@ Box boxOf(const Piece& p)
         b.add(Point{c.x + c.r, c.y + c.r});
         return b;
     }
-    b.add(pointAt(c, p.from));
-    b.add(pointAt(c, p.to));
+    b.add(p.first);
+    b.add(p.last);
     for (int quarter = 0; quarter < 4; ++quarter)
         if (inRange(p, 90.0 * quarter))
             b.add(Point{c.x
@@ -180,7 +182,21 @@ double meanSide(const std::vector<Box>& boxes)
 struct Cut {
     std::size_t piece = 0;
     double angle = 0;
+    Point point;
 };
+
+// Whether the direction from the arc's centre to p lies within its range, told by the sides of
+// its end points, with no angle worked out.
+bool faces(const Piece& e, const Point& p)
+{
+    if (e.whole)
+        return true;
+    const Circle& c = e.circle;
+    const double dx = p.x - c.x, dy = p.y - c.y;
+    const double fx = e.first.x - c.x, fy = e.first.y - c.y, lx = e.last.x - c.x, ly = e.last.y - c.y;
+    const bool afterFirst = fx * dy - fy * dx >= 0, beforeLast = dx * ly - dy * lx >= 0;
+    return e.to - e.from <= 180 ? afterFirst && beforeLast : afterFirst || beforeLast;
+}
 
 // The points where the circles of two pieces cross, or the one point where they touch within
 // the tolerance, each as it lies on either circle.
@@ -235,10 +251,18 @@ Point stepInto(const Part& p, bool fromStart)
 std::vector<std::size_t> chainParts(const std::vector<Part>& parts, double join)
 {
     constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
-    std::vector<std::size_t> next(parts.size(), kNone), byX(parts.size());
-    std::iota(byX.begin(), byX.end(), std::size_t{0});
-    std::sort(byX.begin(), byX.end(), [&](std::size_t a, std::size_t b) {
-        return parts[a].start.x != parts[b].start.x ? parts[a].start.x < parts[b].start.x : a < b;
+    std::vector<std::size_t> next(parts.size(), kNone);
+    struct Start {
+        Point point;
+        std::size_t part = 0;
+    };
+    std::vector<Start> byX;
+    byX.reserve(parts.size());
+    for (std::size_t k = 0; k < parts.size(); ++k)
+        if (!parts[k].piece.whole)
+            byX.push_back({parts[k].start, k});
+    std::sort(byX.begin(), byX.end(), [](const Start& a, const Start& b) {
+        return a.point.x != b.point.x ? a.point.x < b.point.x : a.part < b.part;
     });
     std::vector<bool> taken(parts.size(), false);
     std::vector<std::size_t> near;
@@ -248,10 +272,10 @@ std::vector<std::size_t> chainParts(const std::vector<Part>& parts, double join)
         const Point end = parts[k].end;
         near.clear();
         auto it = std::lower_bound(byX.begin(), byX.end(), end.x - join,
-                                   [&](std::size_t j, double x) { return parts[j].start.x < x; });
-        for (; it != byX.end() && parts[*it].start.x <= end.x + join; ++it)
-            if (!taken[*it] && !parts[*it].piece.whole && distance(parts[*it].start, end) <= join)
-                near.push_back(*it);
+                                   [](const Start& a, double x) { return a.point.x < x; });
+        for (; it != byX.end() && it->point.x <= end.x + join; ++it)
+            if (!taken[it->part] && distance(it->point, end) <= join)
+                near.push_back(it->part);
         if (near.empty())
             continue;
         std::size_t best = near.front();
@@ -293,12 +317,12 @@ Loop loopOf(const std::vector<Part>& parts, const std::vector<std::size_t>& orde
         a.source = p.piece.source;
         a.start = p.start;
         a.end = p.end;
+        // The integral of (x dy - y dx) along the arc: r sin and r cos at its ends are its end
+        // points less the centre.
         const Circle& c = a.circle;
-        const double from = p.piece.whole ? 0 : p.piece.ccw ? p.piece.from : p.piece.to;
-        const double to = p.piece.whole ? 360 : p.piece.ccw ? p.piece.to : p.piece.from;
-        const SinCos f = sinCosDegrees(from), t = sinCosDegrees(to);
-        const double x = c.x - ox, y = c.y - oy, radians = (to - from) * kPi / 180;
-        twice += x * c.r * (t.sin - f.sin) - y * c.r * (t.cos - f.cos) + c.r * c.r * radians;
+        const double sweep = p.piece.whole ? 360 : p.piece.to - p.piece.from;
+        const double x = c.x - ox, y = c.y - oy, radians = (p.piece.ccw ? sweep : -sweep) * kPi / 180;
+        twice += x * (p.end.y - p.start.y) - y * (p.end.x - p.start.x) + c.r * c.r * radians;
         loop.arcs.push_back(a);
     }
     loop.area = twice / 2;
@@ -330,7 +354,10 @@ Outline offsetOutlineOf(std::span<const Circle> circles, const Offsets& offsets,
     for (Circle& c : grown)
         if (c.r > 0)
             c.r += offsets.round;
-    const Outline base = outlineOf(grown, settings);
+    OutlineSettings unnested = settings;
+    unnested.nest = false;
+    Outline base = outlineOf(grown, unnested);
+    std::vector<Circle>().swap(grown);
     Outline result;
 
     // The envelope's arcs, and the pieces: each arc pulled in by s, and at each inner corner the
@@ -345,11 +372,16 @@ Outline offsetOutlineOf(std::span<const Circle> circles, const Offsets& offsets,
             const Circle& c = a.circle;
             extent = std::max({extent, magnitude(c) + c.r});
             const bool whole = a.arc.whole();
-            const Piece edge{c, whole ? 0 : a.arc.start, whole ? 360 : a.arc.end, whole, true, a.source};
+            const Piece edge{c,       whole ? 0 : a.arc.start, whole ? 360 : a.arc.end, a.start, a.end, whole, true,
+                             a.source};
             edges.push_back(edge);
             if (c.r > s) {
+                // The same angles on the circle pulled in: its end points moved toward the centre.
                 Piece in = edge;
+                const double share = (c.r - s) / c.r;
                 in.circle.r = c.r - s;
+                in.first = {c.x + share * (a.start.x - c.x), c.y + share * (a.start.y - c.y)};
+                in.last = {c.x + share * (a.end.x - c.x), c.y + share * (a.end.y - c.y)};
                 pieces.push_back(in);
             } else if (c.r == s && whole) {
                 points.push_back({c.x, c.y});
@@ -364,9 +396,22 @@ Outline offsetOutlineOf(std::span<const Circle> circles, const Offsets& offsets,
             if (sweep <= 0 || sweep >= 180)
                 continue;
             const Arc range = toNormalForm(toB, fromA);
-            pieces.push_back({{v.x, v.y, s}, range.start, range.start + sweep, false, false, std::nullopt});
+            const auto toward = [&](const Circle& to) {
+                const double dx = to.x - v.x, dy = to.y - v.y, d = std::hypot(dx, dy);
+                return Point{v.x + s * dx / d, v.y + s * dy / d};
+            };
+            pieces.push_back({{v.x, v.y, s},
+                              range.start,
+                              range.start + sweep,
+                              toward(b.circle),
+                              toward(c),
+                              false,
+                              false,
+                              std::nullopt});
         }
     }
+    // Each stage's arrays are freed once the next is made: the grown envelope now.
+    std::vector<Loop>().swap(base.loops);
     const double touching = kOffsetTouching * extent;
 
     // Every crossing of two pieces cuts both; a pair is met in the one cell where the lower
@@ -397,13 +442,14 @@ Outline offsetOutlineOf(std::span<const Circle> circles, const Offsets& offsets,
                     crossingsOf(p.circle, q.circle, touching, [&](const Point& onP, const Point& onQ) {
                         const double a = angleOf(p.circle, onP), b = angleOf(q.circle, onQ);
                         if (inRange(p, a) && inRange(q, b)) {
-                            cuts.push_back({i, p.whole ? foldDegrees(a) : lift(a, p.from)});
-                            cuts.push_back({j, q.whole ? foldDegrees(b) : lift(b, q.from)});
+                            cuts.push_back({i, p.whole ? foldDegrees(a) : lift(a, p.from), onP});
+                            cuts.push_back({j, q.whole ? foldDegrees(b) : lift(b, q.from), onQ});
                         }
                     });
                 }
         }
     }
+    std::vector<Box>().swap(boxes);
     std::sort(cuts.begin(), cuts.end(),
               [](const Cut& a, const Cut& b) { return a.piece != b.piece ? a.piece < b.piece : a.angle < b.angle; });
 
@@ -429,11 +475,11 @@ Outline offsetOutlineOf(std::span<const Circle> circles, const Offsets& offsets,
                 const double d = std::hypot(m.x - e.circle.x, m.y - e.circle.y);
                 if (!(std::fabs(d - e.circle.r) < within))
                     continue;
-                if (d == 0 || e.whole || inRange(e, angleOf(e.circle, m))) {
+                if (d == 0 || faces(e, m)) {
                     near = true;
                     return;
                 }
-                near = distance(m, pointAt(e.circle, e.from)) < within || distance(m, pointAt(e.circle, e.to)) < within;
+                near = distance(m, e.first) < within || distance(m, e.last) < within;
             }
         });
         return near;
@@ -444,47 +490,57 @@ Outline offsetOutlineOf(std::span<const Circle> circles, const Offsets& offsets,
 
     // The parts between the cuts that keep their distance.
     std::vector<Part> parts;
-    const auto keep = [&](const Piece& piece, double from, double to, bool whole) {
-        const Circle& c = piece.circle;
-        const double sweep = to - from;
-        if (!whole
-            && (sweep < settings.shortestDegrees
-                || 2 * c.r * sinCosDegrees(std::min(sweep, 180.0) / 2).sin < settings.shortestArc * magnitude(c)))
-            return;
-        if (tooNear(pointAt(c, whole ? 0 : from + sweep / 2)))
-            return;
-        Part part{piece, {}, {}};
-        part.piece.from = whole ? 0 : from;
-        part.piece.to = whole ? 360 : to;
-        part.piece.whole = whole;
-        const Point a = pointAt(c, part.piece.from), b = pointAt(c, part.piece.to);
-        part.start = piece.ccw ? a : b;
-        part.end = piece.ccw ? b : a;
-        parts.push_back(part);
-    };
+    const auto keep
+        = [&](const Piece& piece, double from, const Point& first, double to, const Point& last, bool whole) {
+              const Circle& c = piece.circle;
+              const double sweep = to - from;
+              if (!whole
+                  && (sweep < settings.shortestDegrees
+                      || 2 * c.r * sinCosDegrees(std::min(sweep, 180.0) / 2).sin < settings.shortestArc * magnitude(c)))
+                  return;
+              if (tooNear(pointAt(c, whole ? 0 : from + sweep / 2)))
+                  return;
+              Part part{piece, {}, {}};
+              part.piece.from = whole ? 0 : from;
+              part.piece.to = whole ? 360 : to;
+              part.piece.whole = whole;
+              part.piece.first = first;
+              part.piece.last = last;
+              part.start = piece.ccw ? first : last;
+              part.end = piece.ccw ? last : first;
+              parts.push_back(part);
+          };
+    std::vector<Cut> ends;
     for (std::size_t k = 0, at = 0; k < pieces.size(); ++k) {
         const Piece& p = pieces[k];
-        std::vector<double> ends;
+        ends.clear();
         for (; at < cuts.size() && cuts[at].piece == k; ++at)
             if (p.whole || (cuts[at].angle > p.from && cuts[at].angle < p.to))
-                ends.push_back(cuts[at].angle);
+                ends.push_back(cuts[at]);
         if (ends.empty()) {
-            keep(p, p.from, p.to, p.whole);
+            const Point first = p.whole ? pointAt(p.circle, 0) : p.first;
+            keep(p, p.from, first, p.to, p.whole ? first : p.last, p.whole);
             continue;
         }
-        if (p.whole)
-            ends.push_back(ends.front() + 360);
-        else {
-            ends.insert(ends.begin(), p.from);
-            ends.push_back(p.to);
+        if (p.whole) {
+            ends.push_back(ends.front());
+            ends.back().angle += 360;
+        } else {
+            ends.insert(ends.begin(), Cut{k, p.from, p.first});
+            ends.push_back(Cut{k, p.to, p.last});
         }
         // A clockwise piece is travelled from its last part to its first.
         const std::size_t n = ends.size() - 1;
         for (std::size_t j = 0; j < n; ++j) {
-            const std::size_t at2 = p.ccw ? j : n - 1 - j;
-            keep(p, ends[at2], ends[at2 + 1], false);
+            const Cut& from = ends[p.ccw ? j : n - 1 - j];
+            const Cut& to = ends[(p.ccw ? j : n - 1 - j) + 1];
+            keep(p, from.angle, from.point, to.angle, to.point, false);
         }
     }
+
+    std::vector<Piece>().swap(pieces);
+    std::vector<Cut>().swap(cuts);
+    std::vector<Piece>().swap(edges);
 
     // The loops, each from its first part not yet placed; ordered by the first circle of each.
     const double join = kLoopJoin * extent;

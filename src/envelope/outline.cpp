@@ -860,7 +860,8 @@ Outline outlineOf(std::span<const Circle> circles, const OutlineSettings& settin
     std::vector<ArcEnds>().swap(ends);
     std::vector<bool>().swap(whole);
     std::vector<std::size_t>().swap(sourceOf);
-    nestLoops(outline.loops);
+    if (settings.nest)
+        nestLoops(outline.loops);
     return outline;
 }
 

@@ -83,6 +83,8 @@ struct OutlineSettings {
     double shortestArc = kShortestOutlineArc;
     // ... or of fewer degrees than this, which its record could not tell from a whole turn.
     double shortestDegrees = kShortestOutlineDegrees;
+    // Whether each loop learns its parent: an offset made from the loops needs none.
+    bool nest = true;
 };
 
 // The outer envelope of the discs: circles with a radius that is not > 0, or not finite, take
