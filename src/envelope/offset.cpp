@@ -364,13 +364,16 @@ Outline offsetOutlineOf(std::span<const Circle> circles, const Offsets& offsets,
     // arc of radius s about it from the one arc's inward normal to the next's, clockwise.
     std::vector<Piece> edges, pieces;
     std::vector<Point> points;  // whole circles pulled in to their centre
-    double extent = 0;
+    Box drawing;
+    double largest = 0;
     for (const Loop& loop : base.loops) {
         const std::size_t n = loop.arcs.size();
         for (std::size_t j = 0; j < n; ++j) {
             const OutlineArc& a = loop.arcs[j];
             const Circle& c = a.circle;
-            extent = std::max({extent, magnitude(c) + c.r});
+            drawing.add(Point{c.x - c.r, c.y - c.r});
+            drawing.add(Point{c.x + c.r, c.y + c.r});
+            largest = std::max(largest, magnitude(c));
             const bool whole = a.arc.whole();
             const Piece edge{c,       whole ? 0 : a.arc.start, whole ? 360 : a.arc.end, a.start, a.end, whole, true,
                              a.source};
@@ -412,7 +415,10 @@ Outline offsetOutlineOf(std::span<const Circle> circles, const Offsets& offsets,
     }
     // Each stage's arrays are freed once the next is made: the grown envelope now.
     std::vector<Loop>().swap(base.loops);
-    const double touching = kOffsetTouching * extent;
+    // A fraction of the drawing's size, and beside it the rounding of coordinates far from
+    // the origin.
+    const double size = std::max(drawing.x1 - drawing.x0, drawing.y1 - drawing.y0);
+    const double touching = kOffsetTouching * size + kOffsetRounding * largest;
 
     // Every crossing of two pieces cuts both; a pair is met in the one cell where the lower
     // corner of the overlap of their boxes lies.
@@ -543,7 +549,7 @@ Outline offsetOutlineOf(std::span<const Circle> circles, const Offsets& offsets,
     std::vector<Piece>().swap(edges);
 
     // The loops, each from its first part not yet placed; ordered by the first circle of each.
-    const double join = kLoopJoin * extent;
+    const double join = kLoopJoin * size + kOffsetRounding * largest;
     const std::vector<std::size_t> next = chainParts(parts, join);
     std::vector<bool> placed(parts.size(), false);
     std::vector<std::pair<std::size_t, Loop>> loops;

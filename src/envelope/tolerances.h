@@ -59,6 +59,11 @@ inline constexpr double kLoopJoin = 1e-7;
 // distance less this fraction. Rounding moves both by a few units in the last place of the
 // coordinates, some ten thousand times less.
 inline constexpr double kOffsetTouching = 1e-12;
+// ... and beside that fraction, this one of the largest coordinate or radius: the end points
+// of an offset's arcs are worked out from the coordinates, each good to a few units in their
+// last place (about 2e-16 of them), which a drawing far from the origin makes larger than any
+// fraction of its own size. Some twenty units in the last place.
+inline constexpr double kOffsetRounding = 4e-15;
 
 // Coordinates and radii beyond these powers of two are scaled by a power of two into them
 // before the outline is worked out, exactly, so that no square overflows or vanishes.

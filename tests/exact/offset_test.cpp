@@ -95,6 +95,13 @@ std::vector<OffsetCase> offsetCases()
         {"neck-within-rounding-above", neck, 0, 0, std::nextafter(0.8, 1.0), 2, 0},
         {"neck-wider", neck, 0, 0, 0.79, 1, 0},
     };
+    // Far from the origin, where the coordinates' rounding outweighs a fraction of the size.
+    std::vector<exact::Circle> far = randomCircles(5, 30);
+    for (exact::Circle& c : far) {
+        c.x += 1e6;
+        c.y -= 3e6;
+    }
+    cases.push_back({"random-far-from-origin", far, 0.1, 0.4, 0.2});
     for (unsigned seed = 1; seed <= 4; ++seed) {
         const std::string id = std::to_string(seed);
         cases.push_back({"random-round-" + id, randomCircles(seed, 30), 0, 0.5});
