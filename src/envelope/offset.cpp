@@ -459,88 +459,91 @@ Outline offsetOutlineOf(std::span<const Circle> circles, const Offsets& offsets,
     std::sort(cuts.begin(), cuts.end(),
               [](const Cut& a, const Cut& b) { return a.piece != b.piece ? a.piece < b.piece : a.angle < b.angle; });
 
-    // Whether a point comes nearer than the distance to an arc of the grown envelope.
-    const double within = s - touching;
-    const Buckets edgeGrid = [&] {
-        std::vector<Box> edgeBoxes;
-        edgeBoxes.reserve(edges.size());
-        for (const Piece& e : edges)
-            edgeBoxes.push_back(boxOf(e));
-        return Buckets(edgeBoxes, std::max(meanSide(edgeBoxes), 2 * s));
-    }();
-    const auto tooNear = [&](const Point& m) {
-        Box around;
-        around.add(Point{m.x - s, m.y - s});
-        around.add(Point{m.x + s, m.y + s});
-        bool near = false;
-        edgeGrid.eachCell(around, [&](std::size_t cell) {
-            for (const std::size_t k : edgeGrid.cell(cell)) {
-                if (near)
-                    return;
-                const Piece& e = edges[k];
-                const double d = std::hypot(m.x - e.circle.x, m.y - e.circle.y);
-                if (!(std::fabs(d - e.circle.r) < within))
-                    continue;
-                if (d == 0 || faces(e, m)) {
-                    near = true;
-                    return;
-                }
-                near = distance(m, e.first) < within || distance(m, e.last) < within;
-            }
-        });
-        return near;
-    };
-    for (const Point& p : points)
-        if (!tooNear(p))
-            result.collapsed.push_back(p);
-
-    // The parts between the cuts that keep their distance.
+    // The parts between the cuts that keep their distance; the grid of the grown envelope's
+    // arcs is freed with them once they are made.
     std::vector<Part> parts;
-    const auto keep
-        = [&](const Piece& piece, double from, const Point& first, double to, const Point& last, bool whole) {
-              const Circle& c = piece.circle;
-              const double sweep = to - from;
-              if (!whole
-                  && (sweep < settings.shortestDegrees
-                      || 2 * c.r * sinCosDegrees(std::min(sweep, 180.0) / 2).sin < settings.shortestArc * magnitude(c)))
-                  return;
-              if (tooNear(pointAt(c, whole ? 0 : from + sweep / 2)))
-                  return;
-              Part part{piece, {}, {}};
-              part.piece.from = whole ? 0 : from;
-              part.piece.to = whole ? 360 : to;
-              part.piece.whole = whole;
-              part.piece.first = first;
-              part.piece.last = last;
-              part.start = piece.ccw ? first : last;
-              part.end = piece.ccw ? last : first;
-              parts.push_back(part);
-          };
-    std::vector<Cut> ends;
-    for (std::size_t k = 0, at = 0; k < pieces.size(); ++k) {
-        const Piece& p = pieces[k];
-        ends.clear();
-        for (; at < cuts.size() && cuts[at].piece == k; ++at)
-            if (p.whole || (cuts[at].angle > p.from && cuts[at].angle < p.to))
-                ends.push_back(cuts[at]);
-        if (ends.empty()) {
-            const Point first = p.whole ? pointAt(p.circle, 0) : p.first;
-            keep(p, p.from, first, p.to, p.whole ? first : p.last, p.whole);
-            continue;
-        }
-        if (p.whole) {
-            ends.push_back(ends.front());
-            ends.back().angle += 360;
-        } else {
-            ends.insert(ends.begin(), Cut{k, p.from, p.first});
-            ends.push_back(Cut{k, p.to, p.last});
-        }
-        // A clockwise piece is travelled from its last part to its first.
-        const std::size_t n = ends.size() - 1;
-        for (std::size_t j = 0; j < n; ++j) {
-            const Cut& from = ends[p.ccw ? j : n - 1 - j];
-            const Cut& to = ends[(p.ccw ? j : n - 1 - j) + 1];
-            keep(p, from.angle, from.point, to.angle, to.point, false);
+    {
+        // Whether a point comes nearer than the distance to an arc of the grown envelope.
+        const double within = s - touching;
+        const Buckets edgeGrid = [&] {
+            std::vector<Box> edgeBoxes;
+            edgeBoxes.reserve(edges.size());
+            for (const Piece& e : edges)
+                edgeBoxes.push_back(boxOf(e));
+            return Buckets(edgeBoxes, std::max(meanSide(edgeBoxes), 2 * s));
+        }();
+        const auto tooNear = [&](const Point& m) {
+            Box around;
+            around.add(Point{m.x - s, m.y - s});
+            around.add(Point{m.x + s, m.y + s});
+            bool near = false;
+            edgeGrid.eachCell(around, [&](std::size_t cell) {
+                for (const std::size_t k : edgeGrid.cell(cell)) {
+                    if (near)
+                        return;
+                    const Piece& e = edges[k];
+                    const double d = std::hypot(m.x - e.circle.x, m.y - e.circle.y);
+                    if (!(std::fabs(d - e.circle.r) < within))
+                        continue;
+                    if (d == 0 || faces(e, m)) {
+                        near = true;
+                        return;
+                    }
+                    near = distance(m, e.first) < within || distance(m, e.last) < within;
+                }
+            });
+            return near;
+        };
+        for (const Point& p : points)
+            if (!tooNear(p))
+                result.collapsed.push_back(p);
+
+        const auto keep = [&](const Piece& piece, double from, const Point& first, double to, const Point& last,
+                              bool whole) {
+            const Circle& c = piece.circle;
+            const double sweep = to - from;
+            if (!whole
+                && (sweep < settings.shortestDegrees
+                    || 2 * c.r * sinCosDegrees(std::min(sweep, 180.0) / 2).sin < settings.shortestArc * magnitude(c)))
+                return;
+            if (tooNear(pointAt(c, whole ? 0 : from + sweep / 2)))
+                return;
+            Part part{piece, {}, {}};
+            part.piece.from = whole ? 0 : from;
+            part.piece.to = whole ? 360 : to;
+            part.piece.whole = whole;
+            part.piece.first = first;
+            part.piece.last = last;
+            part.start = piece.ccw ? first : last;
+            part.end = piece.ccw ? last : first;
+            parts.push_back(part);
+        };
+        std::vector<Cut> ends;
+        for (std::size_t k = 0, at = 0; k < pieces.size(); ++k) {
+            const Piece& p = pieces[k];
+            ends.clear();
+            for (; at < cuts.size() && cuts[at].piece == k; ++at)
+                if (p.whole || (cuts[at].angle > p.from && cuts[at].angle < p.to))
+                    ends.push_back(cuts[at]);
+            if (ends.empty()) {
+                const Point first = p.whole ? pointAt(p.circle, 0) : p.first;
+                keep(p, p.from, first, p.to, p.whole ? first : p.last, p.whole);
+                continue;
+            }
+            if (p.whole) {
+                ends.push_back(ends.front());
+                ends.back().angle += 360;
+            } else {
+                ends.insert(ends.begin(), Cut{k, p.from, p.first});
+                ends.push_back(Cut{k, p.to, p.last});
+            }
+            // A clockwise piece is travelled from its last part to its first.
+            const std::size_t n = ends.size() - 1;
+            for (std::size_t j = 0; j < n; ++j) {
+                const Cut& from = ends[p.ccw ? j : n - 1 - j];
+                const Cut& to = ends[(p.ccw ? j : n - 1 - j) + 1];
+                keep(p, from.angle, from.point, to.angle, to.point, false);
+            }
         }
     }
 
