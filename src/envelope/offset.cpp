@@ -63,9 +63,17 @@ double angleOf(const Circle& c, const Point& p)
     return atan2Degrees(p.y - c.y, p.x - c.x);
 }
 
+// The length of (x, y) from IEEE operations alone: the C libraries' hypot rounds differently
+// from one to the next, and the answer must be the same doubles on every build. The numbers
+// are bounded far below where the squares overflow.
+double length(double x, double y)
+{
+    return std::sqrt(x * x + y * y);
+}
+
 double distance(const Point& a, const Point& b)
 {
-    return std::hypot(a.x - b.x, a.y - b.y);
+    return length(a.x - b.x, a.y - b.y);
 }
 
 struct Box {
@@ -203,7 +211,7 @@ bool faces(const Piece& e, const Point& p)
 template <typename Out> void crossingsOf(const Circle& p, const Circle& q, double touching, const Out& out)
 {
     const double dx = q.x - p.x, dy = q.y - p.y;
-    const double d = std::hypot(dx, dy);
+    const double d = length(dx, dy);
     if (d == 0)
         return;
     const double ux = dx / d, uy = dy / d;
@@ -276,6 +284,9 @@ std::vector<std::size_t> chainParts(const std::vector<Part>& parts, double join)
         for (; it != byX.end() && it->point.x <= end.x + join; ++it)
             if (!taken[it->part] && distance(it->point, end) <= join)
                 near.push_back(it->part);
+        // A part follows itself only where it is all of its loop.
+        if (near.size() > 1)
+            near.erase(std::remove(near.begin(), near.end(), k), near.end());
         if (near.empty())
             continue;
         std::size_t best = near.front();
@@ -400,7 +411,7 @@ Outline offsetOutlineOf(std::span<const Circle> circles, const Offsets& offsets,
                 continue;
             const Arc range = toNormalForm(toB, fromA);
             const auto toward = [&](const Circle& to) {
-                const double dx = to.x - v.x, dy = to.y - v.y, d = std::hypot(dx, dy);
+                const double dx = to.x - v.x, dy = to.y - v.y, d = length(dx, dy);
                 return Point{v.x + s * dx / d, v.y + s * dy / d};
             };
             pieces.push_back({{v.x, v.y, s},
@@ -459,6 +470,7 @@ Outline offsetOutlineOf(std::span<const Circle> circles, const Offsets& offsets,
     std::sort(cuts.begin(), cuts.end(),
               [](const Cut& a, const Cut& b) { return a.piece != b.piece ? a.piece < b.piece : a.angle < b.angle; });
 
+    const double join = kLoopJoin * size + kOffsetRounding * largest;
     // The parts between the cuts that keep their distance; the grid of the grown envelope's
     // arcs is freed with them once they are made.
     std::vector<Part> parts;
@@ -482,7 +494,7 @@ Outline offsetOutlineOf(std::span<const Circle> circles, const Offsets& offsets,
                     if (near)
                         return;
                     const Piece& e = edges[k];
-                    const double d = std::hypot(m.x - e.circle.x, m.y - e.circle.y);
+                    const double d = length(m.x - e.circle.x, m.y - e.circle.y);
                     if (!(std::fabs(d - e.circle.r) < within))
                         continue;
                     if (d == 0 || faces(e, m)) {
@@ -502,9 +514,13 @@ Outline offsetOutlineOf(std::span<const Circle> circles, const Offsets& offsets,
                               bool whole) {
             const Circle& c = piece.circle;
             const double sweep = to - from;
+            // A part no longer than the join is no part of the drawing (a corner between
+            // near-copies of a circle, say): the parts either side of it join without it, where
+            // it could otherwise close on itself.
             if (!whole
                 && (sweep < settings.shortestDegrees
-                    || 2 * c.r * sinCosDegrees(std::min(sweep, 180.0) / 2).sin < settings.shortestArc * magnitude(c)))
+                    || 2 * c.r * sinCosDegrees(std::min(sweep, 180.0) / 2).sin < settings.shortestArc * magnitude(c)
+                    || c.r * sweep * kPi / 180 <= join))
                 return;
             if (tooNear(pointAt(c, whole ? 0 : from + sweep / 2)))
                 return;
@@ -552,7 +568,6 @@ Outline offsetOutlineOf(std::span<const Circle> circles, const Offsets& offsets,
     std::vector<Piece>().swap(edges);
 
     // The loops, each from its first part not yet placed; ordered by the first circle of each.
-    const double join = kLoopJoin * size + kOffsetRounding * largest;
     const std::vector<std::size_t> next = chainParts(parts, join);
     std::vector<bool> placed(parts.size(), false);
     std::vector<std::pair<std::size_t, Loop>> loops;

@@ -95,6 +95,12 @@ std::vector<OffsetCase> offsetCases()
         {"neck-within-rounding-above", neck, 0, 0, std::nextafter(0.8, 1.0), 2, 0},
         {"neck-wider", neck, 0, 0, 0.79, 1, 0},
     };
+    // A pile of near-copies of one circle, a hair apart, with one across it.
+    std::vector<exact::Circle> pile{{0.4, 2.5, 1.2}};
+    for (int k = 0; k < 12; ++k)
+        pile.push_back({2 + 1e-12 * k, 3 - 1e-12 * (k % 3), 1.5 + 1e-12 * (k % 4)});
+    cases.push_back({"pile-of-near-copies-round", pile, 0, 0.3, 0, 1, 0});
+    cases.push_back({"pile-of-near-copies-shrink", pile, 0, 0, 0.4, 1, 0});
     // Far from the origin, where the coordinates' rounding outweighs a fraction of the size.
     std::vector<exact::Circle> far = randomCircles(5, 30);
     for (exact::Circle& c : far) {
