@@ -1,5 +1,6 @@
 // fuzz_dxf.cpp - libFuzzer target over the whole of sotowa-dxf: the first byte of an input
-// chooses the options, the rest is the DXF. Each input is one complete run in a private
+// chooses the options (a bit each: --polylines, --keep, --layer, --grow, --to-layer, --round,
+// --shrink), the rest is the DXF. Each input is one complete run in a private
 // directory. It holds the promise, not only the absence of crashes: a run that fails leaves
 // no output and no temporary file, and a run that succeeds leaves the output alone.
 
@@ -67,6 +68,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         args.insert(args.end(), {"--to-layer", "Envelope"});
     if (choice & 32)
         args.push_back("--fill");
+    if (choice & 64)
+        args.insert(args.end(), {"--round", "0.75"});
+    if (choice & 128)
+        args.insert(args.end(), {"--shrink", "0.25"});
     args.insert(args.end(), {"in.dxf", "out.dxf"});
     std::vector<char*> argv;
     for (std::string& a : args)

@@ -1,5 +1,7 @@
 #!/usr/bin/python3
-"""shapely-union.py FILE [matched]: the union of the full circles of an exchange file with Shapely.
+"""shapely-union.py FILE [matched] [round R | shrink D]: the union of the full circles of an
+exchange file with Shapely, and with round or shrink its buffer as sotowa-dxf's offsets:
+buffer(R).buffer(-R), or buffer(-D).
 
 A peer of the filter for the benchmarks: the circles are read as the filter reads them
 (a "ci" record with exactly three blanks, or seven numbers with a negative flatness; a
@@ -8,7 +10,8 @@ that is not finite are not taken), each circle of positive radius becomes
 Point(x, y).buffer(r) (Shapely's default of 16 segments a quarter circle), and their
 unary_union is taken; with "matched", each circle gets as many segments as keep its chords
 within 1e-6 of the drawing's size (the accuracy of the filter's arcs). Prints the number of circles and of rings (outer boundaries and
-holes). Runs with Debian's python3-shapely, hence /usr/bin/python3. Hexadecimal numbers
+holes). The buffers take the default resolution, or with "matched" the segments that keep
+the chords of an arc of radius R or D within 1e-6 of the drawing's size. Runs with Debian's python3-shapely, hence /usr/bin/python3. Hexadecimal numbers
 are not read.
 """
 
@@ -95,9 +98,24 @@ def rings(geometry):
 
 
 def main(argv):
-    if len(argv) not in (2, 3) or (len(argv) == 3 and argv[2] != "matched"):
-        sys.stderr.write("usage: shapely-union.py FILE [matched]\n")
+    args = argv[1:]
+    matched = len(args) > 1 and args[1] == "matched"
+    if matched:
+        del args[1]
+    offset = None
+    if len(args) == 3 and args[1] in ("round", "shrink"):
+        try:
+            offset = (args[1], float(args[2]))
+        except ValueError:
+            offset = None
+        if offset is None or not offset[1] > 0:
+            sys.stderr.write("shapely-union.py: %s needs a distance above 0\n" % args[1])
+            return 2
+        del args[1:]
+    if len(args) != 1:
+        sys.stderr.write("usage: shapely-union.py FILE [matched] [round R | shrink D]\n")
         return 2
+    argv = [argv[0], args[0]] + (["matched"] if matched else [])
     try:
         with open(argv[1], "rb") as f:
             data = f.read()
@@ -110,6 +128,13 @@ def main(argv):
         union = unary_union([Point(x, y).buffer(r, resolution=n) for (x, y, r), n in zip(circles, counts)])
     else:
         union = unary_union([Point(x, y).buffer(r) for x, y, r in circles])
+    if offset is not None and circles:
+        name, distance = offset
+        resolution = matched_quarter_segments(circles + [(0, 0, distance)])[-1] if matched else 16
+        if name == "round":
+            union = union.buffer(distance, resolution=resolution).buffer(-distance, resolution=resolution)
+        else:
+            union = union.buffer(-distance, resolution=resolution)
     try:
         sys.stdout.write("%d circles, %d rings\n" % (len(circles), rings(union)))
         sys.stdout.flush()

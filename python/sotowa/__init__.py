@@ -74,10 +74,13 @@ def _arc_points(arc, max_error, alone):
     return points
 
 
-def outline(circles, grow=0.0):
+def outline(circles, grow=0.0, round=0.0, shrink=0.0):
     """The outer envelope of circles, an iterable of (x, y, r) or an (N, 3) array. A circle of
-    radius 0 or below takes no part; every other is grown by grow >= 0 first. A number that is
-    not finite or beyond 1e15 in size raises ValueError naming the circle's index."""
+    radius 0 or below takes no part; every other is grown by grow >= 0 first. round >= 0 grows
+    the region by round and shrinks it back (every inner corner an arc of radius round),
+    shrink >= 0 moves the outline inward by it; their arcs about corners run clockwise
+    (ccw False, source None). A number that is not finite or beyond 1e15 in size raises
+    ValueError naming the circle's index."""
     if not isinstance(circles, numpy.ndarray):
         circles = list(circles)
     array = numpy.asarray(circles, dtype=numpy.float64)
@@ -85,4 +88,4 @@ def outline(circles, grow=0.0):
         array = array.reshape(0, 3)
     if array.ndim != 2 or array.shape[1] != 3:
         raise ValueError("circles must be (x, y, r) triples")
-    return Outline(_sotowa.outline(array, float(grow)))
+    return Outline(_sotowa.outline(array, float(grow), float(round), float(shrink)))

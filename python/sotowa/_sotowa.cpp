@@ -152,13 +152,16 @@ private:
 };
 
 py::list outline(PyTypeObject* arcType, PyTypeObject* loopType,
-                 py::array_t<double, py::array::c_style | py::array::forcecast> circles, double grow)
+                 py::array_t<double, py::array::c_style | py::array::forcecast> circles, double grow, double round,
+                 double shrink)
 {
     if (circles.ndim() != 2 || circles.shape(1) != 3)
         throw py::value_error("circles must be (x, y, r) triples");
     sotowa_options options;
     sotowa_options_init(&options);
     options.grow = grow;
+    options.round = round;
+    options.shrink = shrink;
     Held held;
     int status;
     const auto count = static_cast<size_t>(circles.shape(0));
@@ -298,8 +301,7 @@ PYBIND11_MODULE(_sotowa, m)
     // The types live as long as the module, which holds them.
     m.def(
         "outline",
-        [arcs, loops](py::array_t<double, py::array::c_style | py::array::forcecast> circles, double grow) {
-            return outline(arcs, loops, std::move(circles), grow);
-        },
-        py::arg("circles"), py::arg("grow") = 0.0);
+        [arcs, loops](py::array_t<double, py::array::c_style | py::array::forcecast> circles, double grow, double round,
+                      double shrink) { return outline(arcs, loops, std::move(circles), grow, round, shrink); },
+        py::arg("circles"), py::arg("grow") = 0.0, py::arg("round") = 0.0, py::arg("shrink") = 0.0);
 }

@@ -1,6 +1,7 @@
 // outline.cpp - the C library: checks the circles handed in, calls the engine, and keeps its
 // answer in the opaque result for the readers of sotowa.h. No exception leaves a function.
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <new>
@@ -8,7 +9,7 @@
 #include <vector>
 
 #include "capi/sotowa.h"
-#include "envelope/outline.h"
+#include "envelope/offset.h"
 #include "sotowa_limits.h"
 
 struct sotowa_result {
@@ -62,16 +63,24 @@ void work(const sotowa_circle* circles, std::size_t count, const sotowa_options*
     sotowa_options o;
     sotowa_options_init(&o);
     // Of a caller's options only the fields its size covers are read.
-    if (options != nullptr && options->size >= offsetof(sotowa_options, grow) + sizeof o.grow)
-        o.grow = options->grow;
+    if (options != nullptr) {
+        if (options->size >= offsetof(sotowa_options, grow) + sizeof o.grow)
+            o.grow = options->grow;
+        if (options->size >= offsetof(sotowa_options, round) + sizeof o.round)
+            o.round = options->round;
+        if (options->size >= offsetof(sotowa_options, shrink) + sizeof o.shrink)
+            o.shrink = options->shrink;
+    }
     if (circles == nullptr && count > 0)
         return refuse(result, SOTOWA_INVALID_ARGUMENT, "no circles given for a count of " + std::to_string(count));
-    if (!std::isfinite(o.grow) || o.grow < 0 || o.grow > kLargestCircleNumber)
-        return refuse(result, SOTOWA_INVALID_ARGUMENT,
-                      "grow must be a distance from 0 to " + boundText(kLargestCircleNumber));
+    for (const auto& [name, value] :
+         {std::pair{"grow", o.grow}, std::pair{"round", o.round}, std::pair{"shrink", o.shrink}})
+        if (!std::isfinite(value) || value < 0 || value > kLargestCircleNumber)
+            return refuse(result, SOTOWA_INVALID_ARGUMENT,
+                          std::string(name) + " must be a distance from 0 to " + boundText(kLargestCircleNumber));
     std::vector<envelope::Circle> taken;
     if (takeCircles(circles, count, o.grow, taken, result))
-        result.outline = envelope::outlineOf(taken);
+        result.outline = envelope::offsetOutlineOf(taken, {o.round, o.shrink});
 }
 
 const envelope::Loop* loopAt(const sotowa_result* result, std::size_t loop)
@@ -90,12 +99,26 @@ const char* sotowa_version(void)
     return SOTOWA_VERSION;
 }
 
-void sotowa_options_init(sotowa_options* options)
+void sotowa_options_init_size(sotowa_options* options, size_t size)
 {
     if (options == nullptr)
         return;
-    options->size = sizeof *options;
-    options->grow = 0;
+    // A field is set only where the caller's struct holds all of it.
+    const auto holds = [size](std::size_t offset, std::size_t bytes) { return size >= offset + bytes; };
+    if (holds(offsetof(sotowa_options, size), sizeof options->size))
+        options->size = std::min(size, sizeof *options);
+    if (holds(offsetof(sotowa_options, grow), sizeof options->grow))
+        options->grow = 0;
+    if (holds(offsetof(sotowa_options, round), sizeof options->round))
+        options->round = 0;
+    if (holds(offsetof(sotowa_options, shrink), sizeof options->shrink))
+        options->shrink = 0;
+}
+
+// The function of the headers before 1.2, whose struct ended with grow.
+void(sotowa_options_init)(sotowa_options* options)
+{
+    sotowa_options_init_size(options, offsetof(sotowa_options, grow) + sizeof options->grow);
 }
 
 int sotowa_outline(const sotowa_circle* circles, size_t count, const sotowa_options* options, sotowa_result** result)

@@ -57,6 +57,12 @@ typedef struct sotowa_point {
 typedef struct sotowa_options {
     size_t size; /* sizeof(sotowa_options) as the caller was compiled */
     double grow; /* every circle of radius > 0 grown by this distance first, >= 0; 0 by default */
+    /* Since 1.2. The region the grown discs cover, grown by round and shrunk by round + shrink:
+     * round >= 0 turns every inner corner into an arc of that radius (and fills what a disc
+     * of that radius cannot reach into), shrink >= 0 moves the outline inward by it. Their
+     * arcs about corners run clockwise. 0 by default. */
+    double round;
+    double shrink;
 } sotowa_options;
 
 /* The envelope, or the reason there is none. Opaque: read it with the functions below. */
@@ -65,12 +71,18 @@ typedef struct sotowa_result sotowa_result;
 /* The library's version, "MAJOR.MINOR", as built (SOTOWA_VERSION is the header's). */
 SOTOWA_API const char* sotowa_version(void);
 
+/* Fills in size and the defaults of the first size bytes of *options. */
+SOTOWA_API void sotowa_options_init_size(sotowa_options* options, size_t size);
+/* The same for the fields of 1.0 and 1.1 alone (size and grow): the call that programs built
+ * against those headers make, with their smaller struct. Built against this header, the name
+ * is the macro below, which hands over the struct's size as this header has it. */
 SOTOWA_API void sotowa_options_init(sotowa_options* options);
+#define sotowa_options_init(options) sotowa_options_init_size((options), sizeof *(options))
 
 /* The outer envelope of count circles. options may be NULL (the defaults). A circle of
  * radius 0 or below takes no part; identical circles count once, the first standing for
  * them. Any x, y or r that is not finite or is beyond 1e15 in size is refused with
- * SOTOWA_INVALID_ARGUMENT, as is a grow below 0 or beyond 1e15.
+ * SOTOWA_INVALID_ARGUMENT, as is a grow, round or shrink below 0 or beyond 1e15.
  *
  * *result is set in every case but SOTOWA_OUT_OF_MEMORY, where it may be NULL: on success
  * to the envelope, on failure to a result that tells why (sotowa_result_message). Free it

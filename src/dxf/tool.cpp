@@ -22,7 +22,7 @@
 #include "dxf/entities.h"
 #include "dxf/pairs.h"
 #include "dxf/scan.h"
-#include "envelope/outline.h"
+#include "envelope/offset.h"
 #include "envelope/trigonometry.h"
 #include "io/charconv.h"
 #include "io/console.h"
@@ -36,6 +36,17 @@
 namespace dxf {
 
 namespace {
+
+// A distance an option takes: a number from 0 to the largest a circle may hold.
+std::optional<double> distanceIn(std::string_view text)
+{
+    double d = 0;
+    const auto [end, error] = io::doubleFromChars(text.data(), text.data() + text.size(), d);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() || !std::isfinite(d) || d < 0
+        || !withinCircleBounds({0, 0, d > 0 ? d : 1}))
+        return std::nullopt;
+    return d;
+}
 
 std::string usage()
 {
@@ -55,6 +66,10 @@ std::string usage()
         + boundText(kLargestCircleNumber)
         + ":\n"
           "                   the clearance outline at distance D\n"
+          "  --round R        round every inner corner of the envelope to radius R (0 <= R, as D):\n"
+          "                   the outline a cutter of radius R leaves around the outside\n"
+          "  --shrink S       move the outline inward by S (0 <= S, as D): a pocket's tool path for\n"
+          "                   a cutter of radius S; after --grow and --round\n"
           "  --keep           keep the circles taken, and add the envelope beside them\n"
           "  --help, -?, /?   this text      --version   the version\n"
           "\n"
@@ -75,6 +90,7 @@ struct Options {
     bool keep = false;
     bool fill = false;
     Selection selection;
+    envelope::Offsets offsets;
     std::optional<std::string> toLayer;
     const char* input = nullptr;
     const char* output = nullptr;
@@ -149,7 +165,8 @@ std::optional<std::string> readArguments(int argc, char* argv[], Options& o)
             value = arg.substr(eq + 1);
             hasValue = true;
         }
-        const bool takesValue = name == "--layer" || name == "--to-layer" || name == "--grow";
+        const bool takesValue
+            = name == "--layer" || name == "--to-layer" || name == "--grow" || name == "--round" || name == "--shrink";
         if (takesValue && !hasValue) {
             if (k + 1 >= argc)
                 return std::string(name) + " needs a value";
@@ -170,17 +187,14 @@ std::optional<std::string> readArguments(int argc, char* argv[], Options& o)
                 o.selection.layers.emplace_back(value);
             else
                 o.toLayer = std::string(value);
-        } else if (name == "--grow") {
-            double d = 0;
-            const std::string_view text = value;
-            const auto [end, error] = io::doubleFromChars(text.data(), text.data() + text.size(), d);
-            // An inward offset is no envelope of circles: shrunk circles leave gaps between
-            // discs that overlapped, where the outline moved inward has none.
-            if (text.empty() || error != std::errc() || end != text.data() + text.size() || !std::isfinite(d) || d < 0
-                || !withinCircleBounds({0, 0, d > 0 ? d : 1}))
-                return "--grow needs a distance from 0 to " + boundText(kLargestCircleNumber) + " drawing units, not \""
-                    + std::string(value) + "\"";
-            o.selection.grow = d;
+        } else if (name == "--grow" || name == "--round" || name == "--shrink") {
+            // A negative grow would shrink each circle, which leaves gaps between discs that
+            // overlapped; the outline moved inward is --shrink.
+            const std::optional<double> d = distanceIn(value);
+            if (!d)
+                return std::string(name) + " needs a distance from 0 to " + boundText(kLargestCircleNumber)
+                    + " drawing units, not \"" + std::string(value) + "\"";
+            (name == "--grow" ? o.selection.grow : name == "--round" ? o.offsets.round : o.offsets.shrink) = *d;
         } else {
             return "unknown option " + std::string(arg);
         }
@@ -209,9 +223,10 @@ std::size_t verticesOf(const envelope::Loop& loop)
     return n;
 }
 
-// One closed polyline per loop, each arc from its start counter-clockwise: an outline runs
-// counter-clockwise, a hole, whose arcs face into it, clockwise. The vertices are the engine's
-// end points; only the middle of an arc written in two halves is worked out here.
+// One closed polyline per loop, each arc from its start in its direction (a clockwise arc, an
+// offset's about a corner, with a negative bulge): an outline runs counter-clockwise, a hole
+// clockwise. The vertices are the engine's end points; only the middle of an arc written in
+// two halves is worked out here, which is the same point whichever way the arc runs.
 void writePolyline(EntityWriter& writer, const envelope::Loop& loop)
 {
     writer.beginPolyline(verticesOf(loop));
@@ -219,7 +234,7 @@ void writePolyline(EntityWriter& writer, const envelope::Loop& loop)
         const double sweep = sweepDegrees(a.arc);
         const int parts = sweep > 180 ? 2 : 1;
         const double step = sweep / parts;
-        const double bulge = envelope::tanDegrees(step / 4);
+        const double bulge = envelope::tanDegrees(a.ccw ? step / 4 : -step / 4);
         writer.vertex(a.start.x, a.start.y, bulge);
         if (parts == 2) {
             const envelope::SinCos middle = envelope::sinCosDegrees((a.arc.whole() ? 0 : a.arc.start) + step);
@@ -442,9 +457,14 @@ std::string noFillsIn(const Scan& scan)
 
 // What the run tells once the result is in place: groups it copied without reading them,
 // circles it kept, and a selection of layers that took nothing.
-void tellNotes(Run& run, const Options& o, const Scan& scan)
+void tellNotes(Run& run, const Options& o, const Scan& scan, const envelope::Outline& outline)
 {
     const std::string file = kProgram + std::string(o.input);
+    if (const std::size_t n = outline.collapsed.size(); n > 0) {
+        const std::string line = file + ": " + std::to_string(n) + (n == 1 ? " circle shrinks" : " circles shrink")
+            + " to a point: no loop written for " + (n == 1 ? "it" : "them") + "\n";
+        run.errors.putBytes(line.data(), line.size());
+    }
     if (scan.groupsBetweenSections > 0) {
         const std::string line = file + ":" + std::to_string(scan.firstBetweenLine) + ": "
             + std::to_string(scan.groupsBetweenSections) + " group"
@@ -521,7 +541,7 @@ int runTool(Run& run, int argc, char* argv[])
         return fail(run, 2, input + ": " + noFillsIn(scan));
 
     run.progress.phase("finding the envelope", 0);
-    const envelope::Outline outline = envelope::outlineOf(scan.circles);
+    const envelope::Outline outline = envelope::offsetOutlineOf(scan.circles, o.offsets);
     if (run.summary)
         *run.summary = Summary{true, scan.circles, scan.kept, outline};
     std::vector<Edit> edits;
@@ -579,7 +599,7 @@ int runTool(Run& run, int argc, char* argv[])
         (void)io::syncDirectoryOf(o.output);
     }
     run.progress.stop();
-    tellNotes(run, o, scan);
+    tellNotes(run, o, scan, outline);
     return 0;
 }
 

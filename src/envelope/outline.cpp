@@ -3,6 +3,8 @@
 
 #include "envelope/outline.h"
 
+#include "envelope/loop_nesting.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -471,9 +473,9 @@ bool inSegment(const Point& p, const OutlineArc& a)
     if (a.arc.whole())
         return true;
     // A counter-clockwise arc bulges to the right of its chord from start to end, whether it
-    // spans less or more than half a turn.
+    // spans less or more than half a turn; a clockwise one to the left.
     const double side = (a.end.x - a.start.x) * (p.y - a.start.y) - (a.end.y - a.start.y) * (p.x - a.start.x);
-    return side < 0;
+    return a.ccw ? side < 0 : side > 0;
 }
 
 // A grid over the drawing, each cell about the size of a circle, holding what reaches into it.
@@ -545,6 +547,8 @@ private:
     std::vector<std::size_t> firstOfCell_;  // the items of cell k are items_[firstOfCell_[k] .. [k + 1]]
     std::vector<std::size_t> items_;
 };
+
+}  // namespace
 
 // Each loop's parent: the loop of least size among those that hold its test point. Loops do
 // not cross, so a loop lies inside another exactly where a point of it does, and a hole's
@@ -650,6 +654,8 @@ void nestLoops(std::vector<Loop>& loops)
         loops[l].parent = parent;
     }
 }
+
+namespace {
 
 // The pairs of neighbours in the regular triangulation of the discs, each the lower disc first,
 // numbered by Index (the narrowest type that numbers them all, so that the list costs little
@@ -853,7 +859,8 @@ Outline outlineOf(std::span<const Circle> circles, const OutlineSettings& settin
     std::vector<ArcEnds>().swap(ends);
     std::vector<bool>().swap(whole);
     std::vector<std::size_t>().swap(sourceOf);
-    nestLoops(outline.loops);
+    if (settings.nest)
+        nestLoops(outline.loops);
     return outline;
 }
 

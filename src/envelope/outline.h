@@ -36,8 +36,9 @@ Point pointAt(const Circle& c, double degrees);
 // visible), and its end points in its direction of travel: an arc's end is the next arc's
 // start, the same doubles, worked out once on the smaller of the two circles; a whole circle
 // starts and ends at its point of angle 0. ccw tells the direction: counter-clockwise for
-// every arc of a circle, which is all this engine makes (a clockwise arc would run from
-// arc.end to arc.start). source is the circle's index in the span handed in.
+// every arc of a circle; a clockwise arc (an inward offset's arc about a corner, offset.h)
+// runs from arc.end to arc.start. source is the circle's index in the span handed in, none
+// for a corner's arc.
 struct OutlineArc {
     Circle circle;
     Arc arc;
@@ -70,6 +71,8 @@ struct Outline {
     std::vector<Loop> loops;  // ordered by the first circle (lowest source) of each loop
     // Every pair of neighbouring circles found to touch, ordered by their sources.
     std::vector<TouchingPair> contacts;
+    // Where an inward offset shrank a circle to a single point: no loop is made of it.
+    std::vector<Point> collapsed;
 };
 
 // The tolerances that decide touching and too-short arcs, each a fraction of a magnitude
@@ -84,6 +87,8 @@ struct OutlineSettings {
     double shortestArc = kShortestOutlineArc;
     // ... or of fewer degrees than this, which its record could not tell from a whole turn.
     double shortestDegrees = kShortestOutlineDegrees;
+    // Whether each loop learns its parent: an offset made from the loops needs none.
+    bool nest = true;
 };
 
 // The outer envelope of the discs: circles with a radius that is not > 0, or not finite, take

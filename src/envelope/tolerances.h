@@ -50,6 +50,21 @@ inline constexpr double kShortestOutlineDegrees = 2e-12;
 // neighbour that cut the arc holds none (three or more circles through one point).
 inline constexpr double kLoopJoin = 1e-7;
 
+// An inward offset is made of arcs at one distance from the grown envelope, cut where they
+// cross. Two of them that only touch (a neck exactly as wide as the cutter, or within the
+// rounding of its numbers) are cut at the point of contact, so that the two sides come out
+// as two loops that touch, where the rounding would otherwise leave a hair's crossing or
+// gap. They touch where the gap or overlap between the circles is no more than this fraction
+// of the drawing's size; an arc is kept where it comes no nearer the grown envelope than the
+// distance less this fraction. Rounding moves both by a few units in the last place of the
+// coordinates, some ten thousand times less.
+inline constexpr double kOffsetTouching = 1e-12;
+// ... and beside that fraction, this one of the largest coordinate or radius: the end points
+// of an offset's arcs are worked out from the coordinates, each good to a few units in their
+// last place (about 2e-16 of them), which a drawing far from the origin makes larger than any
+// fraction of its own size. Some twenty units in the last place.
+inline constexpr double kOffsetRounding = 4e-15;
+
 // Coordinates and radii beyond these powers of two are scaled by a power of two into them
 // before the outline is worked out, exactly, so that no square overflows or vanishes.
 inline constexpr int kLargestExponent = 400;

@@ -119,23 +119,40 @@ std::vector<std::string> plateCircles(std::vector<std::string> behind, const cha
     return all;
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, ReadByEzdxf,
-                         testing::Values(ReadCase{"plate-r12.dxf", {}, plateArcs()},
-                                         ReadCase{"plate-r2000.dxf", {}, plateArcs()},
-                                         ReadCase{"plate-r2000-crlf.dxf", {}, plateArcs()},
-                                         ReadCase{"plate-r2018.dxf", {}, plateArcs()},
-                                         ReadCase{"plate-r2018.dxf", {"--polylines"}, kPlateLoops},
-                                         ReadCase{"plate-r12.dxf", {"--polylines"}, asR12(kPlateLoops)},
-                                         ReadCase{"plate-r2000.dxf",
-                                                  {"--polylines", "--layer", "PADS", "--to-layer", "CUT"},
-                                                  plateCircles({"LWPOLYLINE CUT closed 2 50.2654825"}, nullptr)},
-                                         ReadCase{"plate-r2000.dxf",
-                                                  {"--polylines", "--keep", "--grow", "1"},
-                                                  plateCircles({"LWPOLYLINE HOLES closed 6 -181.838882",
-                                                                "LWPOLYLINE HOLES closed 9 3121.22601",
-                                                                "LWPOLYLINE PADS closed 2 78.5398163"},
-                                                               "CIRCLE PADS")}),
-                         [](const testing::TestParamInfo<ReadCase>& info) { return std::to_string(info.index); });
+INSTANTIATE_TEST_SUITE_P(
+    Files, ReadByEzdxf,
+    testing::Values(ReadCase{"plate-r12.dxf", {}, plateArcs()}, ReadCase{"plate-r2000.dxf", {}, plateArcs()},
+                    ReadCase{"plate-r2000-crlf.dxf", {}, plateArcs()}, ReadCase{"plate-r2018.dxf", {}, plateArcs()},
+                    ReadCase{"plate-r2018.dxf", {"--polylines"}, kPlateLoops},
+                    ReadCase{"plate-r12.dxf", {"--polylines"}, asR12(kPlateLoops)},
+                    ReadCase{"plate-r2000.dxf",
+                             {"--polylines", "--layer", "PADS", "--to-layer", "CUT"},
+                             plateCircles({"LWPOLYLINE CUT closed 2 50.2654825"}, nullptr)},
+                    ReadCase{
+                        "plate-r2000.dxf",
+                        {"--polylines", "--keep", "--grow", "1"},
+                        plateCircles({"LWPOLYLINE HOLES closed 6 -181.838882", "LWPOLYLINE HOLES closed 9 3121.22601",
+                                      "LWPOLYLINE PADS closed 2 78.5398163"},
+                                     "CIRCLE PADS")},
+                    // The offsets' areas as Shapely has them, to 1e-6;
+                    // their corners' arcs clockwise, negative bulges.
+                    ReadCase{"plate-r2000.dxf",
+                             {"--polylines", "--round", "2"},
+                             {"INSERT 0", "LWPOLYLINE HOLES closed 12 -235.435807",
+                              "LWPOLYLINE HOLES closed 17 2892.47301", "LWPOLYLINE PADS closed 2 50.2654825"}},
+                    ReadCase{"plate-r12.dxf",
+                             {"--polylines", "--grow", "1", "--round", "3", "--shrink", "0.5"},
+                             asR12({"INSERT 0", "LWPOLYLINE HOLES closed 12 -197.390932",
+                                    "LWPOLYLINE HOLES closed 17 3017.85484", "LWPOLYLINE PADS closed 2 63.6172512"})},
+                    ReadCase{"plate-r2018.dxf",
+                             {"--shrink", "1"},
+                             [] {
+                                 std::vector<std::string> arcs(29, "ARC HOLES");
+                                 arcs.front() = "INSERT 0";
+                                 arcs.push_back("CIRCLE PADS");
+                                 return arcs;
+                             }()}),
+    [](const testing::TestParamInfo<ReadCase>& info) { return std::to_string(info.index); });
 
 INSTANTIATE_TEST_SUITE_P(Fills, ReadByEzdxf,
                          testing::Values(ReadCase{"plate-r2018.dxf", {"--fill"}, withFills(plateArcs())},

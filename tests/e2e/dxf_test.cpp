@@ -355,6 +355,9 @@ TEST(Dxf, WrongArgumentsGetTheUsageWithStatusTwo)
         {{"--grow=x", "in.dxf", "out.dxf"}, "--grow needs a distance from 0 to 1e15 drawing units, not \"x\""},
         {{"--grow=nan", "in.dxf", "out.dxf"}, "--grow needs a distance from 0 to 1e15 drawing units, not \"nan\""},
         {{"--grow", "1e20", "in.dxf", "out.dxf"}, "--grow needs a distance from 0 to 1e15 drawing units, not \"1e20\""},
+        {{"--round", "-1", "in.dxf", "out.dxf"}, "--round needs a distance from 0 to 1e15 drawing units, not \"-1\""},
+        {{"--shrink=inf", "in.dxf", "out.dxf"}, "--shrink needs a distance from 0 to 1e15 drawing units, not \"inf\""},
+        {{"in.dxf", "out.dxf", "--shrink"}, "--shrink needs a value"},
         {{"--frobnicate", "in.dxf", "out.dxf"}, "unknown option --frobnicate"},
         {{"-p", "in.dxf", "out.dxf"}, "unknown option -p (a file of that name is ./-p)"},
         {{"in.dxf", "out.dxf", "--layer"}, "--layer needs a value"},
@@ -562,6 +565,20 @@ TEST(Dxf, WritesTheCarriedGroupsInTheirPlaces)
     EXPECT_EQ(codes,
               (std::vector<std::string>{"100 AcDbEntity", "8 CUT", "6 DASHED", "62 1", "370 50", "48 2.0",
                                         "420 16744448", "440 33554508", "100 AcDbCircle", "39 3.0", "100 AcDbArc"}));
+}
+
+// A circle of radius exactly the distance shrunk by ends in a point: no loop is written for it,
+// and the run says so; the circle beside it shrinks to a circle.
+TEST(Dxf, SaysWhenACircleShrinksToAPoint)
+{
+    const std::string input = e2e::circlesDxf({{0, 0, 1.5}, {5, 0, 2}, {9, 0, 1}});
+    const Ran r = runOn(input, {"--grow", "0.5", "--shrink", "2"});
+    ASSERT_EQ(r.outcome.status, 0) << r.outcome.err;
+    EXPECT_EQ(r.outcome.err, "sotowa-dxf: in.dxf: 1 circle shrinks to a point: no loop written for it\n");
+    std::vector<std::string> radii;
+    for (const e2e::Entity& e : e2e::entitiesOf(r.output))
+        radii.push_back(e.type + " " + e.find(40)->value);
+    EXPECT_EQ(radii, (std::vector<std::string>{"CIRCLE 0.5"}));
 }
 
 // A selection of layers that takes no circle says so, and names the layers that have some:

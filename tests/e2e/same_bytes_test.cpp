@@ -1,8 +1,8 @@
 // same_bytes_test.cpp - the lifted runs of both programs write the same bytes on any heap and
 // from any build: the programs under test (this build's with jemalloc preloaded, or the
 // Windows build under its emulator, see tools/test-windows) against this build's own on the
-// plain heap, on the recorded lifted cases, the DXF fixtures with and without --polylines,
-// and random sets of thousands of circles.
+// plain heap, on the recorded lifted cases, the DXF fixtures (plain, with --polylines, and
+// rounded and shrunk) and random sets of thousands of circles.
 
 #include <gtest/gtest.h>
 
@@ -116,22 +116,25 @@ protected:
 
     static void expectSameDxf(const std::string& id, const std::string& drawing)
     {
-        for (const bool polylines : {false, true}) {
+        // Plain, as polylines, and rounded and shrunk, whose arcs are cut where they cross.
+        const std::vector<std::vector<std::string>> variants
+            = {{}, {"--polylines"}, {"--polylines", "--round", "0.5", "--shrink", "0.25"}};
+        for (const std::vector<std::string>& options : variants) {
             std::string results[2];
             for (int k = 0; k < 2; ++k) {
                 e2e::TempDir dir;
                 e2e::writeFile(dir.file("in.dxf"), drawing);
-                std::vector<std::string> args;
-                if (polylines)
-                    args.push_back("--polylines");
+                std::vector<std::string> args = options;
                 args.insert(args.end(), {"in.dxf", "out.dxf"});
                 const std::vector<std::string> argv = k == 0 ? e2e::nativeDxfCommand(args) : e2e::dxfCommand(args);
                 const e2e::Outcome r = e2e::runCommand(dir.path(), argv, k == 0 ? e2e::ChildSetup{} : otherHeap());
                 ASSERT_EQ(r.status, 0) << id << ": " << r.err;
                 results[k] = e2e::readFile(dir.file("out.dxf"));
             }
-            EXPECT_TRUE(results[0] == results[1])
-                << id << (polylines ? " --polylines" : "") << ": " << difference(results[0], results[1]);
+            std::string variant;
+            for (const std::string& o : options)
+                variant += " " + o;
+            EXPECT_TRUE(results[0] == results[1]) << id << variant << ": " << difference(results[0], results[1]);
         }
     }
 };
@@ -155,7 +158,7 @@ TEST_F(SameBytes, InTheRecordedLiftedCases)
     }
 }
 
-TEST_F(SameBytes, InTheDxfFixturesWithAndWithoutPolylines)
+TEST_F(SameBytes, InTheDxfFixturesPlainAsPolylinesAndOffset)
 {
     for (const std::string& name : e2e::listNames(SOTOWA_DXF_FIXTURES))
         expectSameDxf(name, e2e::readFile(std::string(SOTOWA_DXF_FIXTURES) + "/" + name));

@@ -16,6 +16,7 @@
 
 #include "envelope/outline.h"
 #include "exact_union.h"
+#include "point_in_polygon.h"
 #include "families.h"
 
 namespace {
@@ -46,18 +47,6 @@ std::vector<std::pair<double, double>> sampled(const envelope::Loop& loop)
     return points;
 }
 
-bool inside(const std::vector<std::pair<double, double>>& polygon, double x, double y)
-{
-    bool in = false;
-    for (std::size_t i = 0, j = polygon.size() - 1; i < polygon.size(); j = i++) {
-        const auto [xi, yi] = polygon[i];
-        const auto [xj, yj] = polygon[j];
-        if ((yi > y) != (yj > y) && x < (xj - xi) * (y - yi) / (yj - yi) + xi)
-            in = !in;
-    }
-    return in;
-}
-
 // The parent of every loop is the smallest loop whose sampled polygon holds a point of the
 // loop's first arc, away from its middle and the quarters of its circle where touching loops
 // of a symmetric drawing meet it, and holes and outlines alternate down the nesting.
@@ -73,7 +62,7 @@ void expectParentsOfSampledLoops(const envelope::Outline& outline, const std::st
         const double x = a.circle.x + a.circle.r * std::cos(t), y = a.circle.y + a.circle.r * std::sin(t);
         std::optional<std::size_t> parent;
         for (std::size_t m = 0; m < outline.loops.size(); ++m)
-            if (m != l && inside(polygons[m], x, y)
+            if (m != l && exact::inside(polygons[m], x, y)
                 && (!parent || std::fabs(outline.loops[m].area) < std::fabs(outline.loops[*parent].area)))
                 parent = m;
         EXPECT_EQ(outline.loops[l].parent, parent) << id << ": loop " << l;

@@ -21,17 +21,19 @@ static void refusals(void)
 {
     struct {
         sotowa_circle circles[3];
-        double grow;
+        double grow, round, shrink;
         long long circle;
         const char* message;
     } cases[] = {
-        {{{0, 0, 1}, {NAN, 0, 1}, {0, 0, 1}}, 0, 1, "circle 1: x is not a finite number"},
-        {{{0, 0, 1}, {0, 0, 1}, {0, INFINITY, 1}}, 0, 2, "circle 2: y is not a finite number"},
-        {{{0, 0, -INFINITY}, {0, 0, 1}, {0, 0, 1}}, 0, 0, "circle 0: r is not a finite number"},
-        {{{0, 0, 1}, {1e16, 0, 1}, {0, 0, 1}}, 0, 1, "circle 1: x is beyond 1e15 in size"},
-        {{{0, 0, 1}, {0, 0, 1}, {0, 0, -2e15}}, 0, 2, "circle 2: r is beyond 1e15 in size"},
-        {{{0, 0, 1}, {0, 0, 1}, {0, 0, 1}}, -1, -1, "grow must be a distance from 0 to 1e15"},
-        {{{0, 0, 1}, {0, 0, 1}, {0, 0, 1}}, NAN, -1, "grow must be a distance from 0 to 1e15"},
+        {{{0, 0, 1}, {NAN, 0, 1}, {0, 0, 1}}, 0, 0, 0, 1, "circle 1: x is not a finite number"},
+        {{{0, 0, 1}, {0, 0, 1}, {0, INFINITY, 1}}, 0, 0, 0, 2, "circle 2: y is not a finite number"},
+        {{{0, 0, -INFINITY}, {0, 0, 1}, {0, 0, 1}}, 0, 0, 0, 0, "circle 0: r is not a finite number"},
+        {{{0, 0, 1}, {1e16, 0, 1}, {0, 0, 1}}, 0, 0, 0, 1, "circle 1: x is beyond 1e15 in size"},
+        {{{0, 0, 1}, {0, 0, 1}, {0, 0, -2e15}}, 0, 0, 0, 2, "circle 2: r is beyond 1e15 in size"},
+        {{{0, 0, 1}, {0, 0, 1}, {0, 0, 1}}, -1, 0, 0, -1, "grow must be a distance from 0 to 1e15"},
+        {{{0, 0, 1}, {0, 0, 1}, {0, 0, 1}}, NAN, 0, 0, -1, "grow must be a distance from 0 to 1e15"},
+        {{{0, 0, 1}, {0, 0, 1}, {0, 0, 1}}, 0, -1, 0, -1, "round must be a distance from 0 to 1e15"},
+        {{{0, 0, 1}, {0, 0, 1}, {0, 0, 1}}, 0, 0, 2e15, -1, "shrink must be a distance from 0 to 1e15"},
     };
     size_t k;
     for (k = 0; k < sizeof cases / sizeof cases[0]; ++k) {
@@ -39,6 +41,8 @@ static void refusals(void)
         sotowa_result* result = NULL;
         sotowa_options_init(&options);
         options.grow = cases[k].grow;
+        options.round = cases[k].round;
+        options.shrink = cases[k].shrink;
         CHECK(sotowa_outline(cases[k].circles, 3, &options, &result) == SOTOWA_INVALID_ARGUMENT);
         CHECK(sotowa_result_status(result) == SOTOWA_INVALID_ARGUMENT);
         CHECK(sotowa_result_circle(result) == cases[k].circle);
@@ -129,6 +133,55 @@ static void ring(void)
     sotowa_result_free(result);
 }
 
+/* The 1.1 options: a size and grow, nothing after them. */
+typedef struct {
+    size_t size;
+    double grow;
+} options_before_offsets;
+
+/* Two circles 1.5 apart rounded by 0.5: the two corners of their lens become clockwise arcs
+ * of radius 0.5 without a source, between the circles' own arcs. A program built before the
+ * offsets, whose struct ends at grow, gets the plain envelope, and the init it calls writes
+ * nothing beyond its struct. */
+static void offsets(void)
+{
+    const sotowa_circle circles[] = {{0, 0, 1}, {1.5, 0, 1}};
+    sotowa_options options;
+    sotowa_result* result = NULL;
+    sotowa_arc arc;
+    size_t k, corners = 0;
+    sotowa_options_init(&options);
+    CHECK(options.size == sizeof options && options.round == 0 && options.shrink == 0);
+    options.round = 0.5;
+    CHECK(sotowa_outline(circles, 2, &options, &result) == SOTOWA_OK);
+    CHECK(sotowa_loop_count(result) == 1 && sotowa_loop_arc_count(result, 0) == 4);
+    for (k = 0; k < sotowa_loop_arc_count(result, 0); ++k) {
+        CHECK(sotowa_loop_arc(result, 0, k, &arc) == SOTOWA_OK);
+        if (arc.source == -1) {
+            ++corners;
+            CHECK(!arc.ccw && arc.circle.r == 0.5 && arc.start_angle > arc.end_angle);
+        } else {
+            CHECK(arc.ccw && arc.circle.r == 1 && arc.start_angle < arc.end_angle);
+        }
+    }
+    CHECK(corners == 2);
+    sotowa_result_free(result);
+    {
+        struct {
+            options_before_offsets options;
+            double after[2];
+        } old;
+        old.after[0] = old.after[1] = 7;
+        (sotowa_options_init)((sotowa_options*)&old.options);
+        CHECK(old.options.size == sizeof old.options && old.options.grow == 0);
+        CHECK(old.after[0] == 7 && old.after[1] == 7);
+        /* What lies behind the struct is no option of its caller's. */
+        CHECK(sotowa_outline(circles, 2, (const sotowa_options*)&old.options, &result) == SOTOWA_OK);
+        CHECK(sotowa_loop_arc_count(result, 0) == 2);
+        sotowa_result_free(result);
+    }
+}
+
 int main(void)
 {
     CHECK(strcmp(sotowa_version(), SOTOWA_VERSION) == 0);
@@ -136,6 +189,7 @@ int main(void)
     refusals();
     two_circles();
     ring();
+    offsets();
     if (failures == 0)
         printf("library_test: every check passed\n");
     return failures == 0 ? 0 : 1;
