@@ -237,8 +237,8 @@ void writePolyline(EntityWriter& writer, const envelope::Loop& loop)
         const double bulge = envelope::tanDegrees(a.ccw ? step / 4 : -step / 4);
         writer.vertex(a.start.x, a.start.y, bulge);
         if (parts == 2) {
-            const envelope::SinCos middle = envelope::sinCosDegrees((a.arc.whole() ? 0 : a.arc.start) + step);
-            writer.vertex(a.circle.x + a.circle.r * middle.cos, a.circle.y + a.circle.r * middle.sin, bulge);
+            const envelope::Point middle = envelope::pointAt(a.circle, (a.arc.whole() ? 0 : a.arc.start) + step);
+            writer.vertex(middle.x, middle.y, bulge);
         }
     }
     writer.endPolyline();

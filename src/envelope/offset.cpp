@@ -52,12 +52,6 @@ bool inRange(const Piece& p, double degrees)
     return p.whole || lift(degrees, p.from) <= p.to;
 }
 
-Point pointAt(const Circle& c, double degrees)
-{
-    const SinCos a = sinCosDegrees(degrees);
-    return {c.x + c.r * a.cos, c.y + c.r * a.sin};
-}
-
 double angleOf(const Circle& c, const Point& p)
 {
     return atan2Degrees(p.y - c.y, p.x - c.x);
