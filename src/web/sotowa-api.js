@@ -34,18 +34,22 @@ function sotowaApi(m) {
   }
 
   // The envelope of circles, each [x, y, r] or {x, y, r}, or a Float64Array of x, y, r in
-  // turn; options.grow grows every circle first. Throws a RangeError that names the circle
-  // the engine refuses.
+  // turn; options.grow grows every circle first, options.round rounds the inner corners and
+  // options.shrink moves the outline inward (as sotowa-dxf's --grow, --round and --shrink).
+  // Throws a RangeError that names the circle the engine refuses.
   function outline(circles, options = {}) {
     const flat = circles instanceof Float64Array ? circles
       : Float64Array.from(Array.from(circles, (c) => Array.isArray(c) ? c : [c.x, c.y, c.r]).flat());
     const count = flat.length / 3;
     const input = m._malloc(Math.max(flat.length, 1) * 8);
-    const settings = m._malloc(16), answer = m._malloc(4), arc = m._malloc(ARC_BYTES);
+    // sotowa_options in wasm32: a 4-byte size, padding, then grow, round and shrink.
+    const settings = m._malloc(32), answer = m._malloc(4), arc = m._malloc(ARC_BYTES);
     try {
       m.HEAPF64.set(flat, input / 8);
-      m._sotowa_options_init(settings);
+      m._sotowa_options_init_size(settings, 32);
       m.HEAPF64[(settings + 8) / 8] = options.grow ?? 0;
+      m.HEAPF64[(settings + 16) / 8] = options.round ?? 0;
+      m.HEAPF64[(settings + 24) / 8] = options.shrink ?? 0;
       const status = m._sotowa_outline(input, count, settings, answer);
       const result = m.HEAPU32[answer / 4];
       try {

@@ -84,6 +84,8 @@ const optionSets = [
   {options: {polylines: true}, args: ['--polylines']},
   {options: {keep: true, grow: '0.25'}, args: ['--keep', '--grow', '0.25']},
   {options: {'to-layer': 'OUTLINE', polylines: true}, args: ['--polylines', '--to-layer', 'OUTLINE']},
+  {options: {round: '2', fill: true}, args: ['--round', '2', '--fill']},
+  {options: {shrink: '0.5', polylines: true}, args: ['--polylines', '--shrink', '0.5']},
 ];
 
 const tests = {
@@ -179,6 +181,14 @@ const tests = {
     const grown = outline([[0, 0, 1]], {grow: 1}).loops[0].arcs[0];
     if (grown.radius !== 2)
       faults.push(`grown to ${grown.radius}`);
+    // Shrunk by 1 a disc of radius 3 is one of radius 2; rounded, the pair's two inner corners
+    // become clockwise arcs of that radius about the corners.
+    const shrunk = outline([[0, 0, 3]], {shrink: 1}).loops[0].arcs[0];
+    if (shrunk.radius !== 2)
+      faults.push(`shrunk to ${shrunk.radius}`);
+    const corners = outline([[0, 0, 2], [3, 0, 2]], {round: 0.5}).loops[0].arcs.filter((a) => !a.ccw);
+    if (corners.length !== 2 || corners.some((a) => a.radius !== 0.5 || a.source !== null))
+      faults.push(`rounded corners ${JSON.stringify(corners)}`);
     try {
       outline([[0, 0, 1], [1, 0, NaN]]);
       faults.push('a circle of radius NaN taken');
