@@ -62,20 +62,22 @@ inline constexpr double kSmallestRadius = 5e-13;
 inline std::string boundText(double bound)
 {
     char digits[40];
-    for (int precision = 0; precision <= 17; ++precision) {
-        std::snprintf(digits, sizeof digits, "%.*e", precision, bound);
+    for (int places = 0; places <= 17; ++places) {
+        std::snprintf(digits, sizeof digits, "%.*e", places, bound);
         if (std::strtod(digits, nullptr) == bound)
             break;
     }
-    std::string spelt = digits;
-    const std::size_t e = spelt.find('e');
-    std::size_t first = e + 1;
-    if (spelt[first] == '+')
-        spelt.erase(first, 1);
-    else if (spelt[first] == '-')
-        ++first;
-    while (first + 1 < spelt.size() && spelt[first] == '0')
-        spelt.erase(first, 1);
+    std::string spelt;
+    bool exponentLeads = false;  // between the e and the exponent's first digit that counts
+    for (const char* p = digits; *p != '\0'; ++p) {
+        if (exponentLeads && (*p == '+' || (*p == '0' && p[1] != '\0')))
+            continue;
+        if (*p == 'e')
+            exponentLeads = true;
+        else if (*p != '-')
+            exponentLeads = false;
+        spelt += *p;
+    }
     return spelt;
 }
 
