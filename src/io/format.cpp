@@ -15,15 +15,6 @@ namespace io {
 
 namespace {
 
-// std::bit_cast, which the browser's standard library (emscripten's libc++) lacks.
-template <class To, class From> To bitCast(const From& from)
-{
-    static_assert(sizeof(To) == sizeof(From));
-    To to;
-    std::memcpy(&to, &from, sizeof to);
-    return to;
-}
-
 // 5^p for p = 0 .. kShortcutPrecision.
 constexpr std::uint64_t kPowersOfFive[]
     = {1,       5,       25,       125,       625,        3125,       15625,       78125,        390625,
@@ -126,7 +117,10 @@ template <int P> char* formatFixedAt(char* first, char* last, double v, int prec
     // A double is m 2^e exactly; v 10^p is then m 5^p 2^(e+p), an integer times a power of
     // two, which 128 bits hold for the precisions the filter writes and all but huge values.
     // Rounding it to an integer, half to even, is exactly printf's rounding of v to p places.
-    const std::uint64_t bits = bitCast<std::uint64_t>(v);
+    // The bits by a copy: the browser's standard library (emscripten's libc++) has no std::bit_cast.
+    std::uint64_t bits;
+    static_assert(sizeof bits == sizeof v);
+    std::memcpy(&bits, &v, sizeof bits);
     const int biased = static_cast<int>((bits >> 52) & 0x7FF);
     if (precision < 0 || precision > kShortcutPrecision || biased == 0x7FF || last - first < 64)
         return doubleToChars(first, last, v, std::chars_format::fixed, precision).ptr;
