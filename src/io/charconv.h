@@ -1,12 +1,21 @@
 // charconv.h - doubles to and from text exactly as std::to_chars and std::from_chars make
 // them. Where the standard library lacks them for floating point (emscripten's libc++, the
-// browser's build), the same text is made from JavaScript's shortest digits and reading of
-// numbers, and from printf for a given precision (see charconv.cpp).
+// browser's build), the shortest digits are made here (own::doubleToChars), decimals are read
+// here or by JavaScript, and a given precision comes from printf (see charconv.cpp).
 #pragma once
 
 #include <charconv>
 
 namespace io {
+
+// std::to_chars's shortest forms made without it, for a library that lacks it; built wherever
+// fmt's headers are found (SOTOWA_OWN_SHORTEST), so that the tests hold it to std::to_chars.
+namespace own {
+// The shortest text that reads back as v, plain or in scientific notation, whichever is shorter.
+std::to_chars_result doubleToChars(char* first, char* last, double v);
+// The same in fmt: fixed or scientific.
+std::to_chars_result doubleToChars(char* first, char* last, double v, std::chars_format fmt);
+}  // namespace own
 
 #ifdef __cpp_lib_to_chars
 // The shortest text that reads back as v, plain or in scientific notation, whichever is shorter.
