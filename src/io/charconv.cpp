@@ -1,14 +1,14 @@
 // charconv.cpp - doubles to and from text for a standard library without floating-point
-// std::to_chars and std::from_chars (see charconv.h); natively only the shortest digits made
-// here, for the tests to compare with the library's.
+// std::to_chars and std::from_chars (see charconv.h); natively only the own ones, built here
+// for the tests to compare with the library's.
 //
 // The library without them is emscripten's, in the browser. The shortest digits come from
 // Dragonbox (fmt's headers: the digits that read back, the closest of them, ties to even, as
-// std::to_chars has them), laid out here as to_chars lays them out. Decimals are read here
-// with one exact product or quotient where that rounds correctly (most numbers of a drawing),
-// the rest by JavaScript's Number(), which rounds correctly. musl's strtod and printf round
-// correctly too, but on a 128-bit long double in software: twenty times slower than the rest
-// of a run together.
+// std::to_chars has them), laid out here as to_chars lays them out; decimals are read by
+// fast_float (which rounds correctly, as from_chars does), within the extent and the range
+// that from_chars gives them. A given precision comes from printf, rarely: musl's printf and
+// strtod round correctly, but on a 128-bit long double in software, twenty times slower than
+// the rest of a run together.
 
 #include "io/charconv.h"
 
@@ -16,8 +16,9 @@
 #include <cstdint>
 #include <cstring>
 
-#ifdef SOTOWA_OWN_SHORTEST
+#ifdef SOTOWA_OWN_CHARCONV
 #define FMT_HEADER_ONLY
+#include <fast_float/fast_float.h>
 #include <fmt/format.h>
 
 namespace io::own {
@@ -178,49 +179,12 @@ std::to_chars_result shortest(char* first, char* last, double v, bool fixed, boo
     return {fixed ? fixedText(out, s, magnitude) : scientificText(out, s), std::errc{}};
 }
 
-}  // namespace
-
-std::to_chars_result doubleToChars(char* first, char* last, double v)
-{
-    return shortest(first, last, v, false, false);
-}
-
-std::to_chars_result doubleToChars(char* first, char* last, double v, std::chars_format fmt)
-{
-    return shortest(first, last, v, fmt == std::chars_format::fixed, fmt == std::chars_format::scientific);
-}
-
-}  // namespace io::own
-
-#endif
-
-#ifndef __cpp_lib_to_chars
-
-#ifndef __EMSCRIPTEN__
-#error "decimals that need more than one rounding are read by JavaScript where the library lacks from_chars"
-#endif
-#ifndef SOTOWA_OWN_SHORTEST
-#error "the shortest digits are made with fmt's headers where the library lacks to_chars"
-#endif
-#include <emscripten/emscripten.h>
-
-#include <cstdio>
-#include <string>
-
-// A decimal number that JavaScript's Number() reads as from_chars does: text holds only
-// digits, a point, a sign and an exponent.
-EM_JS(double, sotowaNumberOf, (const char* text), { return Number(UTF8ToString(text)); });
-
-namespace io {
-
-namespace {
-
 bool isDigit(char c)
 {
     return c >= '0' && c <= '9';
 }
 
-// The length of the longest prefix of [p, last) that is a word of letters, case aside.
+// Whether [p, last) begins with word (in small letters), case aside.
 bool startsWithWord(const char* p, const char* last, const char* word)
 {
     for (; *word != '\0'; ++p, ++word)
@@ -269,53 +233,57 @@ const char* endOfNumber(const char* first, const char* last)
     return p;
 }
 
-// The value of the decimal number [p, end) (digits, a point, an exponent), rounded to
-// nearest. Where the digits make an integer below 2^53 and the power of ten is within 10^22,
-// both are doubles exactly and one product or quotient rounds once, correctly (most numbers of
-// a drawing are such); the rest goes to JavaScript.
-double decimalOf(const char* p, const char* end, bool negative)
+}  // namespace
+
+std::to_chars_result doubleToChars(char* first, char* last, double v)
 {
-    std::uint64_t digits = 0;
-    int significant = 0, exponent = 0;
-    const char* q = p;
-    bool point = false;
-    for (; q != end && (isDigit(*q) || *q == '.'); ++q) {
-        if (*q == '.') {
-            point = true;
-            continue;
-        }
-        if (significant > 0 || *q != '0')
-            ++significant;
-        if (significant > 15) {
-            significant = 99;
-            break;
-        }
-        digits = digits * 10 + static_cast<std::uint64_t>(*q - '0');
-        exponent -= point ? 1 : 0;
-    }
-    if (significant <= 15 && q != end) {
-        const char* e = q + 1;
-        const bool down = e != end && *e == '-';
-        if (e != end && (*e == '+' || *e == '-'))
-            ++e;
-        int written = 0;
-        for (; e != end && written < 1000; ++e)
-            written = written * 10 + (*e - '0');
-        // An exponent of more digits than that leaves the number to JavaScript.
-        exponent = e != end ? 99 : exponent + (down ? -written : written);
-    }
-    constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                  1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-    if (significant <= 15 && exponent >= -22 && exponent <= 22) {
-        const double v = static_cast<double>(digits);
-        const double read = exponent < 0 ? v / kPowers[-exponent] : v * kPowers[exponent];
-        return negative ? -read : read;
-    }
-    const std::string text(negative ? p - 1 : p, end);
-    return sotowaNumberOf(text.c_str());
+    return shortest(first, last, v, false, false);
 }
 
-}  // namespace
+std::to_chars_result doubleToChars(char* first, char* last, double v, std::chars_format fmt)
+{
+    return shortest(first, last, v, fmt == std::chars_format::fixed, fmt == std::chars_format::scientific);
+}
+
+std::from_chars_result doubleFromChars(const char* first, const char* last, double& v)
+{
+    const char* end = endOfNumber(first, last);
+    if (end == first)
+        return {first, std::errc::invalid_argument};
+    const bool negative = *first == '-';
+    const char* p = negative ? first + 1 : first;
+    if ((*p | 0x20) == 'i' || (*p | 0x20) == 'n') {
+        const double special = (*p | 0x20) == 'i' ? HUGE_VAL : NAN;
+        v = negative ? -special : special;
+        return {end, std::errc{}};
+    }
+    double read = 0;
+    fast_float::from_chars(first, end, read);
+    // Out of range as the library's from_chars has it: a number too large for a double, or
+    // one not 0 so small that it reads as 0.
+    bool zero = true;
+    for (const char* q = p; q != end && (*q | 0x20) != 'e'; ++q)
+        zero = zero && (*q == '0' || *q == '.');
+    if (std::isinf(read) || (read == 0 && !zero))
+        return {end, std::errc::result_out_of_range};
+    v = read;
+    return {end, std::errc{}};
+}
+
+}  // namespace io::own
+
+#endif
+
+#ifndef __cpp_lib_to_chars
+
+#ifndef SOTOWA_OWN_CHARCONV
+#error "doubles to and from text need the headers of fmt and fast_float where the library lacks to_chars"
+#endif
+
+#include <cstdio>
+#include <string>
+
+namespace io {
 
 std::to_chars_result doubleToChars(char* first, char* last, double v)
 {
@@ -344,26 +312,7 @@ std::to_chars_result doubleToChars(char* first, char* last, double v, std::chars
 
 std::from_chars_result doubleFromChars(const char* first, const char* last, double& v)
 {
-    const char* end = endOfNumber(first, last);
-    if (end == first)
-        return {first, std::errc::invalid_argument};
-    const bool negative = *first == '-';
-    const char* p = negative ? first + 1 : first;
-    if ((*p | 0x20) == 'i' || (*p | 0x20) == 'n') {
-        const double special = (*p | 0x20) == 'i' ? HUGE_VAL : NAN;
-        v = negative ? -special : special;
-        return {end, std::errc{}};
-    }
-    const double read = decimalOf(p, end, negative);
-    // Out of range as the library's from_chars has it: a number too large for a double, or
-    // one not 0 so small that it reads as 0.
-    bool zero = true;
-    for (const char* q = p; q != end && (*q | 0x20) != 'e'; ++q)
-        zero = zero && (*q == '0' || *q == '.');
-    if (std::isinf(read) || (read == 0 && !zero))
-        return {end, std::errc::result_out_of_range};
-    v = read;
-    return {end, std::errc{}};
+    return own::doubleFromChars(first, last, v);
 }
 
 }  // namespace io

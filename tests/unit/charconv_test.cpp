@@ -1,5 +1,6 @@
-// charconv_test.cpp - the shortest digits made without the standard library's to_chars (the
-// browser's build writes with them) give to_chars's own text, and that text reads back.
+// charconv_test.cpp - the shortest digits and the reading of decimals made without the
+// standard library's to_chars and from_chars (the browser's build uses them) give what the
+// library's give.
 
 #include <bit>
 #include <charconv>
@@ -41,7 +42,22 @@ std::string libraryText(double v, std::chars_format fmt, std::size_t room = 400)
     return text.substr(0, static_cast<std::size_t>(r.ptr - text.data()));
 }
 
-// Every form of v as the library writes it, and the plain text reads back as v.
+// text read as the library reads it: the same end, the same error and the same bits (a NaN's
+// sign among them), or the value left as it was.
+void expectSameReading(std::string_view text)
+{
+    const double untouched = -12345.25;
+    double mine = untouched, theirs = untouched;
+    const char* first = text.data();
+    const auto a = io::own::doubleFromChars(first, first + text.size(), mine);
+    const auto b = std::from_chars(first, first + text.size(), theirs);
+    ASSERT_TRUE(a.ptr == b.ptr && a.ec == b.ec
+                && std::bit_cast<std::uint64_t>(mine) == std::bit_cast<std::uint64_t>(theirs))
+        << "\"" << text << "\": " << (a.ptr - first) << " against " << (b.ptr - first) << ", " << std::hexfloat << mine
+        << " against " << theirs;
+}
+
+// Every form of v as the library writes it, read back as the library reads it.
 void expectSameText(double v)
 {
     char mine[400], theirs[400];
@@ -55,12 +71,9 @@ void expectSameText(double v)
             ASSERT_EQ(ownText(v, fmt), libraryText(v, fmt))
                 << std::hexfloat << v << " in format " << static_cast<int>(fmt);
         }
-        if (fmt == kPlain) {
-            double back = 0;
-            const auto r = std::from_chars(mine, a.ptr, back);
-            ASSERT_TRUE(r.ec == std::errc{} && r.ptr == a.ptr && (back == v || std::isnan(v)))
-                << std::string(mine, a.ptr);
-        }
+        // Long fixed texts (hundreds of digits) are read on a few cases only: they take long.
+        if (fmt != std::chars_format::fixed || a.ptr - mine <= 64)
+            expectSameReading(std::string_view(mine, static_cast<std::size_t>(a.ptr - mine)));
     }
 }
 
@@ -115,16 +128,16 @@ TEST(Charconv, TheOwnShortestDigitsGiveToCharsTextOnHardCases)
         expectSameText(v);
 }
 
-// A few million doubles: random bits, and the numbers a drawing holds (short decimals,
-// integers, values next to powers of ten and two, subnormals).
-TEST(Charconv, TheOwnShortestDigitsGiveToCharsTextOnMillionsOfDoubles)
+// A million doubles, each in the three forms: random bits, and the numbers a drawing holds
+// (short decimals, integers, values next to powers of ten and two, subnormals).
+TEST(Charconv, TheOwnShortestDigitsGiveToCharsTextOnAMillionDoubles)
 {
     std::mt19937_64 random(20261226);
     const auto check = [](double v) {
         if (std::isfinite(v))
             expectSameText(v);
     };
-    for (int k = 0; k < 300000; ++k) {
+    for (int k = 0; k < 200000; ++k) {
         const std::uint64_t bits = random();
         check(std::bit_cast<double>(bits));
         check(std::bit_cast<double>(bits & 0x800FFFFFFFFFFFFF));  // subnormal
@@ -143,6 +156,70 @@ TEST(Charconv, TheOwnShortestDigitsGiveToCharsTextOnMillionsOfDoubles)
     for (int e = -1074; e <= 1023; ++e)
         for (const double v : {std::ldexp(1.0, e), std::nextafter(std::ldexp(1.0, e), 0.0)})
             check(v);
+}
+
+// Decimals as a drawing may hold them and as from_chars refuses or stops short of them: signs,
+// points without digits on one side, exponents without digits, out of range either way,
+// halfway between two doubles (the smallest subnormal's half among them), more digits than a
+// double holds, words, and what from_chars does not read (+, blanks, hexadecimal).
+TEST(Charconv, TheOwnReadingReadsAsFromChars)
+{
+    const std::string many(800, '9');
+    const char* const cases[] = {"0",
+                                 "-0",
+                                 "12",
+                                 "-730.24999999999363",
+                                 "1250.5000000003577",
+                                 "49.999999999927972",
+                                 ".5",
+                                 "5.",
+                                 "-.5",
+                                 ".",
+                                 "-",
+                                 "",
+                                 "e5",
+                                 "1e",
+                                 "1e+",
+                                 "1e-",
+                                 "1E5",
+                                 "1e+05",
+                                 "1.5e-3x",
+                                 "00012.500",
+                                 "1e308",
+                                 "1.8e308",
+                                 "1e309",
+                                 "-1e400",
+                                 "1e-400",
+                                 "0e999",
+                                 "0.0e-999",
+                                 "2.4703282292062327e-324",
+                                 "2.4703282292062328e-324",
+                                 "4.9406564584124654e-324",
+                                 "2.2250738585072011e-308",
+                                 "9007199254740993",
+                                 "9007199254740992.5",
+                                 "1.00000000000000011102230246251565404236316680908203125",
+                                 "123456789012345678901234567890",
+                                 "inf",
+                                 "-INF",
+                                 "infinity",
+                                 "Infinit",
+                                 "nan",
+                                 "-nan",
+                                 "NaN(abc_1)",
+                                 "nan(",
+                                 "nan(a b)",
+                                 "+1",
+                                 " 1",
+                                 "0x1p3",
+                                 "1,5",
+                                 "1e99999999999999999999",
+                                 "1e-99999999999999999999"};
+    for (const char* text : cases)
+        expectSameReading(text);
+    expectSameReading(many);
+    expectSameReading("0." + many + "e-300");
+    expectSameReading(many + "e-900");
 }
 
 // Where the text does not fit, to_chars writes nothing of use and says so: every room short
