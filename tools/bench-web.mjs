@@ -1,4 +1,6 @@
 // bench-web.mjs SITE NATIVE NPM RUNS FILE...: tools/bench-web's measures, a table in Markdown.
+// With BEFORE set to another build of the page (a directory like SITE), that one is measured
+// in the same run, alternating with the rest, in a column of its own.
 import {spawnSync} from 'node:child_process';
 import {createRequire} from 'node:module';
 import path from 'node:path';
@@ -10,11 +12,15 @@ const median = (v) => v.sort((a, b) => a - b)[Math.floor((v.length - 1) / 2)];
 
 const browser = await puppeteer.launch({executablePath: process.env.CHROMIUM || '/usr/bin/chromium', headless: true,
   args: ['--no-sandbox', '--disable-gpu'], protocolTimeout: 600000});
-const page = await browser.newPage();
-await page.goto(pathToFileURL(path.join(site, 'index.html')).href);
+async function open(dir) {
+  const page = await browser.newPage();
+  await page.goto(pathToFileURL(path.join(dir, 'index.html')).href);
+  return page;
+}
+const page = await open(site), before = process.env.BEFORE ? await open(path.resolve(process.env.BEFORE)) : null;
 
 // Milliseconds from the file input's change to the download link offered, on the page's clock.
-async function pageTime(file) {
+async function pageTime(file, page) {
   await page.evaluate(() => {
     const input = document.getElementById('file'), link = document.getElementById('download');
     input.value = '';
@@ -43,18 +49,25 @@ function nativeTime(file) {
   return Number(process.hrtime.bigint() - started) / 1e6;
 }
 
-console.log('| file | sotowa-dxf | the page | page / native |\n|---|---|---|---|');
+const seconds = (ms) => `${(ms / 1000).toFixed(3)} s`;
+console.log(before ? '| file | sotowa-dxf | the page before | before / native | the page | page / native |\n|---|---|---|---|---|---|'
+                   : '| file | sotowa-dxf | the page | page / native |\n|---|---|---|---|');
 for (const file of files) {
-  const inPage = [], alone = [];
+  const inPage = [], inBefore = [], alone = [];
   // Side by side, alternating, after one run of each to warm up.
-  await pageTime(file);
+  await pageTime(file, page);
+  if (before)
+    await pageTime(file, before);
   nativeTime(file);
   for (let k = 0; k < Number(runs); ++k) {
-    inPage.push(await pageTime(file));
+    inPage.push(await pageTime(file, page));
+    if (before)
+      inBefore.push(await pageTime(file, before));
     alone.push(nativeTime(file));
   }
   const a = median(alone), b = median(inPage);
-  console.log(`| ${path.basename(file)} | ${(a / 1000).toFixed(3)} s | ${(b / 1000).toFixed(3)} s | ${(b / a).toFixed(2)} |`);
+  const then = before ? ` ${seconds(median(inBefore))} | ${(median(inBefore) / a).toFixed(2)} |` : '';
+  console.log(`| ${path.basename(file)} | ${seconds(a)} |${then} ${seconds(b)} | ${(b / a).toFixed(2)} |`);
 }
 await browser.close();
 console.log('\ngoal: the page within 3 times sotowa-dxf');

@@ -44,18 +44,6 @@ std::string handleText(std::uint64_t handle)
     return std::string(text, end);
 }
 
-std::string realText(double v)
-{
-    // The envelope's numbers lie within 1e15 and above 1e-13 in size: a few dozen digits.
-    char text[400];
-    const auto end = io::doubleToChars(text, text + sizeof text, v + 0.0, std::chars_format::fixed).ptr;
-    std::string s(text, end);
-    // With a decimal point, as a real is written in a DXF.
-    if (s.find('.') == std::string::npos)
-        s += ".0";
-    return s;
-}
-
 EntityWriter::EntityWriter(io::Stream& out, EntityStyle style)
     : out_(out),
       style_(std::move(style)),
@@ -85,9 +73,19 @@ void EntityWriter::group(int code, const char* value, std::size_t n)
         flush();
 }
 
+// A real exactly: the shortest decimal that reads back as the same double, with no exponent
+// and with a decimal point, as a real is written in a DXF; made in place, for it is the most
+// written group of all.
 void EntityWriter::real(int code, double v)
 {
-    group(code, realText(v));
+    // Up to 343 characters (a sign, "0.", 323 zeros and 17 digits), and room for ".0".
+    char text[400];
+    char* end = io::doubleToChars(text, text + sizeof text - 2, v + 0.0, std::chars_format::fixed).ptr;
+    if (std::memchr(text, '.', static_cast<std::size_t>(end - text)) == nullptr) {
+        *end++ = '.';
+        *end++ = '0';
+    }
+    group(code, text, static_cast<std::size_t>(end - text));
 }
 
 // The groups every entity begins with: its type, handle and owner, and the carried layer,

@@ -75,7 +75,5 @@ std::uint64_t polylineHandles(const EntityStyle& style, std::size_t vertices);
 
 // A handle as DXF writes it: upper-case hexadecimal digits.
 std::string handleText(std::uint64_t handle);
-// A real exactly: the shortest decimal that reads back as the same double, with no exponent.
-std::string realText(double v);
 
 }  // namespace dxf

@@ -20,6 +20,8 @@ void Progress::phase(const char* what, std::uint64_t total)
     total_.store(total, std::memory_order_relaxed);
     done_.store(0, std::memory_order_relaxed);
     what_.store(what, std::memory_order_relaxed);
+    if (told_ != nullptr)
+        told_(what);
 }
 
 void Progress::show()

@@ -27,6 +27,8 @@ public:
     // A new phase of total units (0: a phase without a measure).
     void phase(const char* what, std::uint64_t total);
     void advance(std::uint64_t done) { done_.store(done, std::memory_order_relaxed); }
+    // Tells each phase to told as well, as it begins (the browser's page shows it so).
+    void tellPhasesTo(void (*told)(const char* what)) { told_ = told; }
     // Clears the line and ends the thread; the terminal is the caller's again.
     void stop();
 
@@ -41,6 +43,7 @@ private:
     std::condition_variable wake_;
     bool stopping_ = false;
     std::size_t shown_ = 0;  // the length of the line on the terminal
+    void (*told_)(const char* what) = nullptr;
     std::thread thread_;
 };
 

@@ -528,6 +528,8 @@ int runTool(Run& run, int argc, char* argv[])
         std::error_code error;
         const std::uintmax_t size = std::filesystem::file_size(o.input, error);
         run.progress.phase("reading", error ? 0 : size);
+    } else {
+        run.progress.phase("reading", 0);
     }
     Scan scan;
     Fault fault;

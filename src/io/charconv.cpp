@@ -1,113 +1,182 @@
 // charconv.cpp - doubles to and from text for a standard library without floating-point
-// std::to_chars and std::from_chars (see charconv.h); empty where the library has them.
+// std::to_chars and std::from_chars (see charconv.h); natively only the own ones, built here
+// for the tests to compare with the library's.
 //
-// That is emscripten's, in the browser: there the shortest digits and the reading of a decimal
-// number come from JavaScript, whose Number.prototype.toExponential() gives the shortest
-// digits that read back, the closest of them, and whose Number() rounds correctly. musl's
-// strtod and printf round correctly too, but on a 128-bit long double in software: twenty
-// times slower than the rest of a run together.
+// The library without them is emscripten's, in the browser. The shortest digits come from
+// Dragonbox (fmt's headers: the digits that read back, the closest of them, ties to even, as
+// std::to_chars has them), laid out here as to_chars lays them out; decimals are read by
+// fast_float (which rounds correctly, as from_chars does), within the extent and the range
+// that from_chars gives them. A given precision comes from printf, rarely: musl's printf and
+// strtod round correctly, but on a 128-bit long double in software, twenty times slower than
+// the rest of a run together.
 
 #include "io/charconv.h"
 
-#ifndef __cpp_lib_to_chars
-
-#ifndef __EMSCRIPTEN__
-#error "doubles to and from text are made from JavaScript's where the library lacks them"
-#endif
-#include <emscripten/emscripten.h>
-
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <string>
 
-// The shortest digits of v as toExponential() writes them ("1.2345e+3") into text.
-EM_JS(int, sotowaShortestText, (double v, char* text, int size),
-      { return stringToUTF8(v.toExponential(), text, size); });
-// A decimal number that JavaScript's Number() reads as from_chars does: text holds only
-// digits, a point, a sign and an exponent.
-EM_JS(double, sotowaNumberOf, (const char* text), { return Number(UTF8ToString(text)); });
+#ifdef SOTOWA_OWN_CHARCONV
+#define FMT_HEADER_ONLY
+#include <fast_float/fast_float.h>
+#include <fmt/format.h>
 
-namespace io {
+namespace io::own {
 
 namespace {
 
-// The shortest digits that read back as v, a finite v not 0: "d1d2...dn" and the decimal
-// exponent of d1.
-struct Digits {
-    std::string digits;
+// The shortest digits of a finite v not below 0: digits[0, count) and the decimal exponent of
+// the first (0 is the digit 0).
+struct Shortest {
+    char digits[24];
+    int count = 0;
     int exponent = 0;
 };
 
-Digits shortestDigits(double v)
+Shortest shortestOf(double v)
 {
-    char text[40];
-    sotowaShortestText(v, text, sizeof text);
-    Digits d;
-    const char* p = text;
-    for (; *p != 'e'; ++p)
-        if (*p >= '0' && *p <= '9')
-            d.digits += *p;
-    d.exponent = std::atoi(p + 1);
-    return d;
+    Shortest s;
+    if (v == 0) {
+        s.digits[s.count++] = '0';
+        return s;
+    }
+    const auto decimal = fmt::detail::dragonbox::to_decimal(v);
+    s.count = static_cast<int>(std::to_chars(s.digits, s.digits + sizeof s.digits, decimal.significand).ptr - s.digits);
+    s.exponent = decimal.exponent + s.count - 1;
+    while (s.count > 1 && s.digits[s.count - 1] == '0')
+        --s.count;
+    return s;
 }
 
-std::string fixedText(const Digits& d)
+// From 2^53 on, a double is an integer whose shortest digits, padded with zeros, may not be
+// its value; in fixed notation to_chars writes the value, which has as many digits and is
+// closer.
+constexpr double kFirstInexactInteger = 0x1p53;
+
+// The integer v, at least 2^53, in decimal: its significand times 2^e in limbs of 9 digits.
+char* exactIntegerText(char* out, double v)
 {
-    const int n = static_cast<int>(d.digits.size());
-    if (d.exponent < 0)
-        return "0." + std::string(static_cast<std::size_t>(-d.exponent - 1), '0') + d.digits;
-    if (d.exponent + 1 >= n)
-        return d.digits + std::string(static_cast<std::size_t>(d.exponent + 1 - n), '0');
-    return d.digits.substr(0, static_cast<std::size_t>(d.exponent + 1)) + "."
-        + d.digits.substr(static_cast<std::size_t>(d.exponent + 1));
+    int e = 0;
+    const double fraction = std::frexp(v, &e);
+    auto significand = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
+    e -= 53;
+    constexpr std::uint32_t kLimb = 1000000000;
+    std::uint32_t limbs[40] = {};  // below 2^1024 < 10^309: 35 limbs
+    int used = 0;
+    for (; significand != 0; significand /= kLimb)
+        limbs[used++] = static_cast<std::uint32_t>(significand % kLimb);
+    for (; e > 0; e -= 32) {
+        const int shift = e < 32 ? e : 32;
+        std::uint64_t carry = 0;
+        for (int k = 0; k < used; ++k) {
+            const std::uint64_t n = (static_cast<std::uint64_t>(limbs[k]) << shift) + carry;
+            limbs[k] = static_cast<std::uint32_t>(n % kLimb);
+            carry = n / kLimb;
+        }
+        for (; carry != 0; carry /= kLimb)
+            limbs[used++] = static_cast<std::uint32_t>(carry % kLimb);
+    }
+    out = std::to_chars(out, out + 9, limbs[used - 1]).ptr;
+    for (int k = used - 2; k >= 0; --k) {
+        std::uint32_t limb = limbs[k];
+        for (int d = 8; d >= 0; --d, limb /= 10)
+            out[d] = static_cast<char>('0' + limb % 10);
+        out += 9;
+    }
+    return out;
 }
 
-std::string scientificText(const Digits& d)
+// The lengths of the two notations, sign aside (the exact integer has as many digits as the
+// padded shortest ones).
+int fixedLength(const Shortest& s)
 {
-    std::string s = d.digits.substr(0, 1);
-    if (d.digits.size() > 1)
-        s += "." + d.digits.substr(1);
-    const int e = std::abs(d.exponent);
-    s += d.exponent < 0 ? "e-" : "e+";
-    if (e < 10)
-        s += '0';
-    return s + std::to_string(e);
+    if (s.exponent < 0)
+        return 1 + -s.exponent + s.count;
+    return s.exponent + 1 >= s.count ? s.exponent + 1 : s.count + 1;
 }
 
-// Text for the cases that have no digits to choose: 0, infinities and NaN.
+int scientificLength(const Shortest& s)
+{
+    const int e = std::abs(s.exponent);
+    return s.count + (s.count > 1 ? 1 : 0) + 2 + (e >= 100 ? 3 : 2);
+}
+
+char* fixedText(char* out, const Shortest& s, double v)
+{
+    if (v >= kFirstInexactInteger)
+        return exactIntegerText(out, v);
+    if (s.exponent < 0) {
+        *out++ = '0';
+        *out++ = '.';
+        std::memset(out, '0', static_cast<std::size_t>(-s.exponent - 1));
+        out += -s.exponent - 1;
+        std::memcpy(out, s.digits, static_cast<std::size_t>(s.count));
+        return out + s.count;
+    }
+    const int whole = s.exponent + 1;
+    if (whole >= s.count) {
+        std::memcpy(out, s.digits, static_cast<std::size_t>(s.count));
+        std::memset(out + s.count, '0', static_cast<std::size_t>(whole - s.count));
+        return out + whole;
+    }
+    std::memcpy(out, s.digits, static_cast<std::size_t>(whole));
+    out[whole] = '.';
+    std::memcpy(out + whole + 1, s.digits + whole, static_cast<std::size_t>(s.count - whole));
+    return out + s.count + 1;
+}
+
+char* scientificText(char* out, const Shortest& s)
+{
+    *out++ = s.digits[0];
+    if (s.count > 1) {
+        *out++ = '.';
+        std::memcpy(out, s.digits + 1, static_cast<std::size_t>(s.count - 1));
+        out += s.count - 1;
+    }
+    *out++ = 'e';
+    *out++ = s.exponent < 0 ? '-' : '+';
+    const int e = std::abs(s.exponent);
+    if (e >= 100)
+        *out++ = static_cast<char>('0' + e / 100);
+    *out++ = static_cast<char>('0' + e / 10 % 10);
+    *out++ = static_cast<char>('0' + e % 10);
+    return out;
+}
+
+// Text for the cases that have no digits: infinities and NaN.
 const char* specialText(double v)
 {
     if (std::isnan(v))
         return std::signbit(v) ? "-nan" : "nan";
-    if (std::isinf(v))
-        return v < 0 ? "-inf" : "inf";
-    return std::signbit(v) ? "-0" : "0";
+    return v < 0 ? "-inf" : "inf";
 }
 
-std::to_chars_result put(char* first, char* last, const std::string& text)
+std::to_chars_result putSpecial(char* first, char* last, double v)
 {
-    if (last - first < static_cast<std::ptrdiff_t>(text.size()))
+    const char* text = specialText(v);
+    const std::size_t size = std::strlen(text);
+    if (last - first < static_cast<std::ptrdiff_t>(size))
         return {last, std::errc::value_too_large};
-    std::memcpy(first, text.data(), text.size());
-    return {first + text.size(), std::errc{}};
+    std::memcpy(first, text, size);
+    return {first + size, std::errc{}};
 }
 
-// fmt 0 is the plain form: the shorter of fixed and scientific, fixed on a tie.
-std::to_chars_result shortest(char* first, char* last, double v, int fmt)
+// fixed and scientific as asked; plain is neither, the shorter of the two, fixed on a tie.
+std::to_chars_result shortest(char* first, char* last, double v, bool fixed, bool scientific)
 {
-    if (v == 0 || !std::isfinite(v))
-        return put(first, last, specialText(v));
-    const Digits d = shortestDigits(std::fabs(v));
-    const std::string sign = v < 0 ? "-" : "";
-    const std::string fixed = sign + fixedText(d), scientific = sign + scientificText(d);
-    if (fmt == static_cast<int>(std::chars_format::fixed))
-        return put(first, last, fixed);
-    if (fmt == static_cast<int>(std::chars_format::scientific))
-        return put(first, last, scientific);
-    return put(first, last, fixed.size() <= scientific.size() ? fixed : scientific);
+    if (!std::isfinite(v))
+        return putSpecial(first, last, v);
+    const double magnitude = std::fabs(v);
+    const Shortest s = shortestOf(magnitude);
+    if (!fixed && !scientific)
+        fixed = fixedLength(s) <= scientificLength(s);
+    const int size = (std::signbit(v) ? 1 : 0) + (fixed ? fixedLength(s) : scientificLength(s));
+    if (last - first < size)
+        return {last, std::errc::value_too_large};
+    char* out = first;
+    if (std::signbit(v))
+        *out++ = '-';
+    return {fixed ? fixedText(out, s, magnitude) : scientificText(out, s), std::errc{}};
 }
 
 bool isDigit(char c)
@@ -115,7 +184,7 @@ bool isDigit(char c)
     return c >= '0' && c <= '9';
 }
 
-// The length of the longest prefix of [p, last) that is a word of letters, case aside.
+// Whether [p, last) begins with word (in small letters), case aside.
 bool startsWithWord(const char* p, const char* last, const char* word)
 {
     for (; *word != '\0'; ++p, ++word)
@@ -164,74 +233,16 @@ const char* endOfNumber(const char* first, const char* last)
     return p;
 }
 
-// The value of the decimal number [p, end) (digits, a point, an exponent), rounded to
-// nearest. Where the digits make an integer below 2^53 and the power of ten is within 10^22,
-// both are doubles exactly and one product or quotient rounds once, correctly (most numbers of
-// a drawing are such); the rest goes to JavaScript.
-double decimalOf(const char* p, const char* end, bool negative)
-{
-    std::uint64_t digits = 0;
-    int significant = 0, exponent = 0;
-    const char* q = p;
-    bool point = false;
-    for (; q != end && (isDigit(*q) || *q == '.'); ++q) {
-        if (*q == '.') {
-            point = true;
-            continue;
-        }
-        if (significant > 0 || *q != '0')
-            ++significant;
-        if (significant > 15) {
-            significant = 99;
-            break;
-        }
-        digits = digits * 10 + static_cast<std::uint64_t>(*q - '0');
-        exponent -= point ? 1 : 0;
-    }
-    if (significant <= 15 && q != end) {
-        const char* e = q + 1;
-        const bool down = e != end && *e == '-';
-        if (e != end && (*e == '+' || *e == '-'))
-            ++e;
-        int written = 0;
-        for (; e != end && written < 1000; ++e)
-            written = written * 10 + (*e - '0');
-        // An exponent of more digits than that leaves the number to JavaScript.
-        exponent = e != end ? 99 : exponent + (down ? -written : written);
-    }
-    constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                  1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-    if (significant <= 15 && exponent >= -22 && exponent <= 22) {
-        const double v = static_cast<double>(digits);
-        const double read = exponent < 0 ? v / kPowers[-exponent] : v * kPowers[exponent];
-        return negative ? -read : read;
-    }
-    const std::string text(negative ? p - 1 : p, end);
-    return sotowaNumberOf(text.c_str());
-}
-
 }  // namespace
 
 std::to_chars_result doubleToChars(char* first, char* last, double v)
 {
-    return shortest(first, last, v, 0);
+    return shortest(first, last, v, false, false);
 }
 
 std::to_chars_result doubleToChars(char* first, char* last, double v, std::chars_format fmt)
 {
-    return shortest(first, last, v, static_cast<int>(fmt));
-}
-
-std::to_chars_result doubleToChars(char* first, char* last, double v, std::chars_format fmt, int precision)
-{
-    if (!std::isfinite(v))
-        return put(first, last, specialText(v));
-    const bool scientific = fmt == std::chars_format::scientific;
-    const int size = std::snprintf(nullptr, 0, scientific ? "%.*e" : "%.*f", precision, v);
-    std::string text(static_cast<std::size_t>(size) + 1, '\0');
-    std::snprintf(text.data(), text.size(), scientific ? "%.*e" : "%.*f", precision, v);
-    text.pop_back();
-    return put(first, last, text);
+    return shortest(first, last, v, fmt == std::chars_format::fixed, fmt == std::chars_format::scientific);
 }
 
 std::from_chars_result doubleFromChars(const char* first, const char* last, double& v)
@@ -246,7 +257,8 @@ std::from_chars_result doubleFromChars(const char* first, const char* last, doub
         v = negative ? -special : special;
         return {end, std::errc{}};
     }
-    const double read = decimalOf(p, end, negative);
+    double read = 0;
+    fast_float::from_chars(first, end, read);
     // Out of range as the library's from_chars has it: a number too large for a double, or
     // one not 0 so small that it reads as 0.
     bool zero = true;
@@ -256,6 +268,51 @@ std::from_chars_result doubleFromChars(const char* first, const char* last, doub
         return {end, std::errc::result_out_of_range};
     v = read;
     return {end, std::errc{}};
+}
+
+}  // namespace io::own
+
+#endif
+
+#ifndef __cpp_lib_to_chars
+
+#ifndef SOTOWA_OWN_CHARCONV
+#error "doubles to and from text need the headers of fmt and fast_float where the library lacks to_chars"
+#endif
+
+#include <cstdio>
+#include <string>
+
+namespace io {
+
+std::to_chars_result doubleToChars(char* first, char* last, double v)
+{
+    return own::doubleToChars(first, last, v);
+}
+
+std::to_chars_result doubleToChars(char* first, char* last, double v, std::chars_format fmt)
+{
+    return own::doubleToChars(first, last, v, fmt);
+}
+
+std::to_chars_result doubleToChars(char* first, char* last, double v, std::chars_format fmt, int precision)
+{
+    // Infinities and NaN have the one text in every form.
+    if (!std::isfinite(v))
+        return own::doubleToChars(first, last, v);
+    const bool scientific = fmt == std::chars_format::scientific;
+    const int size = std::snprintf(nullptr, 0, scientific ? "%.*e" : "%.*f", precision, v);
+    std::string text(static_cast<std::size_t>(size) + 1, '\0');
+    std::snprintf(text.data(), text.size(), scientific ? "%.*e" : "%.*f", precision, v);
+    if (last - first < size)
+        return {last, std::errc::value_too_large};
+    std::memcpy(first, text.data(), static_cast<std::size_t>(size));
+    return {first + size, std::errc{}};
+}
+
+std::from_chars_result doubleFromChars(const char* first, const char* last, double& v)
+{
+    return own::doubleFromChars(first, last, v);
 }
 
 }  // namespace io

@@ -1,12 +1,24 @@
 // charconv.h - doubles to and from text exactly as std::to_chars and std::from_chars make
 // them. Where the standard library lacks them for floating point (emscripten's libc++, the
-// browser's build), the same text is made from JavaScript's shortest digits and reading of
-// numbers, and from printf for a given precision (see charconv.cpp).
+// browser's build), the own ones below stand in, and a given precision comes from printf
+// (see charconv.cpp).
 #pragma once
 
 #include <charconv>
 
 namespace io {
+
+// std::to_chars's shortest forms and std::from_chars made without them, for a library that
+// lacks them; built wherever the headers they take are found (SOTOWA_OWN_CHARCONV), so that
+// the tests hold them to the library's.
+namespace own {
+// The shortest text that reads back as v, plain or in scientific notation, whichever is shorter.
+std::to_chars_result doubleToChars(char* first, char* last, double v);
+// The same in fmt: fixed or scientific.
+std::to_chars_result doubleToChars(char* first, char* last, double v, std::chars_format fmt);
+// A decimal number (std::chars_format::general): no leading + or blank, no hexadecimal.
+std::from_chars_result doubleFromChars(const char* first, const char* last, double& v);
+}  // namespace own
 
 #ifdef __cpp_lib_to_chars
 // The shortest text that reads back as v, plain or in scientific notation, whichever is shorter.

@@ -11,6 +11,12 @@
 
 #include "dxf/tool.h"
 
+// The phase the run begins, told to the function that sotowa-api.js's runDxf() was given.
+EM_JS(void, sotowaTellPhase, (const char* what), {
+    if (Module.sotowaPhase)
+        Module.sotowaPhase(UTF8ToString(what));
+});
+
 namespace {
 
 // What the run took and made, as the numbers web/sotowa-api.js reads: the count of numbers
@@ -58,6 +64,7 @@ EMSCRIPTEN_KEEPALIVE int sotowa_web_dxf(int argc, char** argv, const char* conso
         run.console.attachConsole(text);
         run.errors.attachConsole(text);
         run.summary = &summary;
+        run.progress.tellPhasesTo(sotowaTellPhase);
         status = dxf::runTool(run, argc, argv);
         if (summary.made) {
             const std::vector<double> numbers = numbersOf(summary);

@@ -26,6 +26,14 @@ function sotowaApi(m) {
   // The layout of sotowa_arc in WebAssembly's memory (sotowa.h): doubles, then ccw and source.
   const ARC_BYTES = 88, CCW_AT = 72, SOURCE_AT = 80;
 
+  // The in-memory file system grows a file of a megabyte or more by an eighth at a time,
+  // copying it each time: the result of a large drawing grows by doubling instead.
+  const memfs = m.FS.filesystems.MEMFS, expand = memfs.expandFileStorage;
+  memfs.expandFileStorage = (node, capacity) => {
+    const had = node.contents ? node.contents.length : 0;
+    expand(node, capacity > had ? Math.max(capacity, 2 * had) : capacity);
+  };
+
   function cString(text) {
     const size = m.lengthBytesUTF8(text) + 1;
     const at = m._malloc(size);
@@ -89,7 +97,9 @@ function sotowaApi(m) {
     return {...answer, drawing: numbers && sotowaDrawingOf(numbers)};
   }
 
-  function runDxf(bytes, args, name) {
+  // onPhase, where given, is told each phase of the run as it begins ('reading', 'finding the
+  // envelope', 'writing').
+  function runDxf(bytes, args, name, onPhase = null) {
     const FS = m.FS, dir = '/run';
     const file = String(name).split(/[\\/]/).pop() || 'drawing.dxf';
     // Every run starts in an empty directory.
@@ -114,6 +124,7 @@ function sotowaApi(m) {
     const argv = m._malloc(4 * words.length), drawingAt = m._malloc(4), console = cString('.console');
     try {
       m.HEAPU32.set(pointers, argv / 4);
+      m.sotowaPhase = onPhase;
       const status = m._sotowa_web_dxf(words.length, argv, console, drawingAt);
       const at = m.HEAPU32[drawingAt / 4];
       let numbers = null;
@@ -124,6 +135,7 @@ function sotowaApi(m) {
       const output = status === 0 ? FS.readFile(`out/${file}`) : null;
       return {status, console: FS.readFile('.console', {encoding: 'utf8'}), output, numbers};
     } finally {
+      m.sotowaPhase = null;
       for (const at of [...pointers, argv, drawingAt, console])
         m._free(at);
       for (const entry of [file, `out/${file}`, '.console'])

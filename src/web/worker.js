@@ -1,10 +1,21 @@
-// worker.js - the end of sotowa-worker.js, the page's Worker: sotowa-dxf runs here, so that a
-// large drawing leaves the page free. It takes {id, bytes, args, name} and posts back what
-// sotowaApi's runDxf() returns, with the id; the result's bytes and the numbers of what the
-// run took and made are handed over, not copied.
+// worker.js - the end of sotowa-worker.js, the page's Worker: sotowa-dxf runs here, and the
+// drawings are made here, so that a large drawing leaves the page free. It takes {id, args}
+// and, with a new file, its bytes (an ArrayBuffer, handed over) and name, which it keeps for
+// the runs that follow. For each it posts {id, phase} as the run goes on, then {id, status,
+// console, output} (the result's bytes handed over, not copied), then {id, pictures, layers}:
+// sotowaPictures' drawings of the run (null where it stopped before the envelope) and the
+// layers of the drawing's circles.
 const ready = createSotowa().then(sotowaApi);
+let drawing = null;  // {bytes, name, entities, layers} of the file the page chose
 self.onmessage = async (event) => {
-  const {id, bytes, args, name} = event.data;
-  const answer = (await ready).runDxf(bytes, args, name);
-  self.postMessage({id, ...answer}, [answer.output, answer.numbers].filter(Boolean).map((a) => a.buffer));
+  const {id, bytes, name, args} = event.data;
+  const api = await ready;
+  if (bytes)
+    drawing = {bytes: new Uint8Array(bytes), name, entities: null, layers: null};
+  const {numbers, ...answer} = api.runDxf(drawing.bytes, args, drawing.name, (phase) => self.postMessage({id, phase}));
+  self.postMessage({id, ...answer}, answer.output ? [answer.output.buffer] : []);
+  if (!drawing.entities)
+    ({entities: drawing.entities, layers: drawing.layers} = sotowaPictures.entitiesOf(drawing.bytes));
+  const pictures = numbers && sotowaPictures.picturesOf(drawing.entities, sotowaDrawingOf(numbers));
+  self.postMessage({id, pictures, layers: drawing.layers});
 };

@@ -8,13 +8,16 @@
 #include <charconv>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <sys/stat.h>
 
+#include "dxf/tool.h"
 #include "dxf_files.h"
 #include "harness.h"
 
@@ -650,6 +653,42 @@ TEST(Dxf, ShowsProgressOnATerminalAloneAndClearsIt)
                 << state;
         }
         at = next;
+    }
+}
+
+// The phases a run has begun, as a caller that asked to be told hears them (the browser's
+// page shows them so); the listener is a plain function, so the record is the test's own.
+std::vector<std::string>& phasesTold()
+{
+    static std::vector<std::string> told;
+    return told;
+}
+
+// The run tells each phase as it begins, in order, off a terminal too; a run that stops at
+// a fault in the drawing tells no phase after reading.
+TEST(Dxf, TellsEachPhaseAsItBeginsToTheCallerThatAsks)
+{
+    e2e::TempDir dir;
+    e2e::writeFile(dir.file("in.dxf"), e2e::circlesDxf({{0, 0, 1}, {1.5, 0, 1}}));
+    e2e::writeFile(dir.file("bad.dxf"), "  0\nSECTION\n  2\nENTITIES\n  0\nCIRCLE\n 10\nten\n");
+    const std::vector<std::string> whole = {"reading", "finding the envelope", "writing"}, stopped = {"reading"};
+    for (const auto& [input, status, phases] : {std::tuple{"in.dxf", 0, whole}, std::tuple{"bad.dxf", 1, stopped}}) {
+        phasesTold().clear();
+        std::FILE* console = std::tmpfile();
+        ASSERT_NE(console, nullptr);
+        int got = -1;
+        {
+            dxf::Run run;
+            run.console.attachConsole(console);
+            run.errors.attachConsole(console);
+            run.progress.tellPhasesTo([](const char* what) { phasesTold().emplace_back(what); });
+            std::string words[] = {"sotowa-dxf", dir.file(input), dir.file("out.dxf")};
+            char* argv[] = {words[0].data(), words[1].data(), words[2].data()};
+            got = dxf::runTool(run, 3, argv);
+        }
+        std::fclose(console);
+        EXPECT_EQ(got, status) << input;
+        EXPECT_EQ(phasesTold(), phases) << input;
     }
 }
 
