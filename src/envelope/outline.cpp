@@ -12,14 +12,11 @@
 #include <limits>
 #include <numeric>
 
-#include <CGAL/Regular_triangulation_2.h>
-#include <CGAL/Regular_triangulation_face_base_2.h>
-#include <CGAL/Regular_triangulation_vertex_base_2.h>
 #include <CGAL/Spatial_sort_traits_adapter_2.h>
-#include <CGAL/Triangulation_vertex_base_with_info_2.h>
 #include <CGAL/spatial_sort.h>
 #include <boost/property_map/function_property_map.hpp>
 
+#include "envelope/disc_triangulation.h"
 #include "envelope/pair_lengths.h"
 #include "envelope/power_predicates.h"
 #include "envelope/trigonometry.h"
@@ -29,10 +26,6 @@ namespace envelope {
 namespace {
 
 using Kernel = PowerTraits;
-using VertexBase = CGAL::Triangulation_vertex_base_with_info_2<std::size_t, Kernel,
-                                                               CGAL::Regular_triangulation_vertex_base_2<Kernel>>;
-using FaceBase = CGAL::Regular_triangulation_face_base_2<Kernel>;
-using Triangulation = CGAL::Regular_triangulation_2<Kernel, CGAL::Triangulation_data_structure_2<VertexBase, FaceBase>>;
 
 // A disc that takes part: the circle as worked with (scaled where its numbers are extreme)
 // and its index among the circles handed in.
@@ -665,10 +658,11 @@ namespace {
 template <typename Index>
 std::vector<std::array<Index, 2>> neighboursOf(const std::vector<Disc>& discs, std::vector<bool>& gone)
 {
+    using Triangulation = DiscTriangulation<Index>;
     Triangulation triangulation;
     const auto weighted = [&](std::size_t k) {
         const Circle& c = discs[k].circle;
-        return Triangulation::Weighted_point({c.x, c.y}, c.r * c.r);
+        return typename Triangulation::Weighted_point({c.x, c.y}, c.r * c.r);
     };
     {
         InsertionOrder order = insertionOrder(discs);
@@ -681,29 +675,29 @@ std::vector<std::array<Index, 2>> neighboursOf(const std::vector<Disc>& discs, s
         CGAL::spatial_sort(
             order.leaders.begin(), order.leaders.end(),
             CGAL::Spatial_sort_traits_adapter_2<Kernel, PointMap>(PointMap(pointOf), triangulation.geom_traits()));
-        Triangulation::Face_handle after;
+        typename Triangulation::Face_handle after;
         for (const std::size_t k : order.leaders) {
-            const Triangulation::Vertex_handle v = triangulation.insert(weighted(k), after);
-            if (v != Triangulation::Vertex_handle()) {
-                v->info() = k;
+            const typename Triangulation::Vertex_handle v = triangulation.insert(weighted(k), after);
+            if (v != typename Triangulation::Vertex_handle()) {
+                v->info() = static_cast<Index>(k);
                 after = v->face();
             }
         }
         std::vector<std::size_t>().swap(order.leaders);
         if (!order.followers.empty()) {
-            std::vector<Triangulation::Face_handle> near(discs.size());
+            std::vector<typename Triangulation::Face_handle> near(discs.size());
             for (auto v = triangulation.finite_vertices_begin(); v != triangulation.finite_vertices_end(); ++v)
                 near[v->info()] = v->face();
-            Triangulation::Face_handle hint;
+            typename Triangulation::Face_handle hint;
             std::size_t group = discs.size();
             for (const auto& [k, leader] : order.followers) {
                 if (leader != group) {
                     group = leader;
                     hint = near[leader];
                 }
-                const Triangulation::Vertex_handle v = triangulation.insert(weighted(k), hint);
-                if (v != Triangulation::Vertex_handle()) {
-                    v->info() = k;
+                const typename Triangulation::Vertex_handle v = triangulation.insert(weighted(k), hint);
+                if (v != typename Triangulation::Vertex_handle()) {
+                    v->info() = static_cast<Index>(k);
                     hint = v->face();
                 }
             }
