@@ -471,20 +471,24 @@ bool inSegment(const Point& p, const OutlineArc& a)
     return a.ccw ? side < 0 : side > 0;
 }
 
-// A grid over the drawing, each cell about the size of a circle, holding what reaches into it.
-class Grid {
+// The box of what a grid files: circles, or loops of arcs.
+struct GridBox {
+    double x0 = HUGE_VAL, y0 = HUGE_VAL, x1 = -HUGE_VAL, y1 = -HUGE_VAL;
+    void add(const Circle& c)
+    {
+        x0 = std::min(x0, c.x - c.r);
+        y0 = std::min(y0, c.y - c.r);
+        x1 = std::max(x1, c.x + c.r);
+        y1 = std::max(y1, c.y + c.r);
+    }
+    bool holds(const Point& p) const { return p.x >= x0 && p.x <= x1 && p.y >= y0 && p.y <= y1; }
+};
+
+// A grid over the drawing, each cell about the size of a circle, holding what reaches into it:
+// the numbers of the items, of type Item (the narrowest that numbers them all).
+template <typename Item> class Grid {
 public:
-    struct Box {
-        double x0 = HUGE_VAL, y0 = HUGE_VAL, x1 = -HUGE_VAL, y1 = -HUGE_VAL;
-        void add(const Circle& c)
-        {
-            x0 = std::min(x0, c.x - c.r);
-            y0 = std::min(y0, c.y - c.r);
-            x1 = std::max(x1, c.x + c.r);
-            y1 = std::max(y1, c.y + c.r);
-        }
-        bool holds(const Point& p) const { return p.x >= x0 && p.x <= x1 && p.y >= y0 && p.y <= y1; }
-    };
+    using Box = GridBox;
 
     // cells side by side across the box, about `side` long each, at most `most` in all.
     Grid(const Box& box, double side, std::size_t most) : box_(box)
@@ -519,10 +523,10 @@ public:
         items_.resize(firstOfCell_.back());
         std::vector<std::size_t> next(firstOfCell_.begin(), firstOfCell_.end() - 1);
         for (std::size_t k = 0; k < n; ++k)
-            eachCell(boxOf(k), [&](std::size_t cell) { items_[next[cell]++] = k; });
+            eachCell(boxOf(k), [&](std::size_t cell) { items_[next[cell]++] = static_cast<Item>(k); });
     }
 
-    std::span<const std::size_t> cell(std::size_t r, std::size_t c) const
+    std::span<const Item> cell(std::size_t r, std::size_t c) const
     {
         const std::size_t at = r * cols_ + c;
         return {items_.data() + firstOfCell_[at], firstOfCell_[at + 1] - firstOfCell_[at]};
@@ -538,30 +542,24 @@ private:
     Box box_;
     std::size_t cols_ = 1, rows_ = 1;
     std::vector<std::size_t> firstOfCell_;  // the items of cell k are items_[firstOfCell_[k] .. [k + 1]]
-    std::vector<std::size_t> items_;
+    std::vector<Item> items_;
 };
-
-}  // namespace
 
 // Each loop's parent: the loop of least size among those that hold its test point. Loops do
 // not cross, so a loop lies inside another exactly where a point of it does, and a hole's
 // parent is an outline, an outline's a hole. Only a loop of the other kind whose box holds
 // the point can hold it, and only its arcs in the point's row of the grid, from the
-// point the shorter way out of those boxes, are met by the ray.
-void nestLoops(std::vector<Loop>& loops)
+// point the shorter way out of those boxes, are met by the ray. Loops and arcs are numbered by
+// Index, which numbers all arcCount arcs.
+template <typename Index> void nestLoopsNumbered(std::vector<Loop>& loops, std::size_t arcCount)
 {
-    if (loops.size() < 2)
-        return;
     struct ArcAt {
-        std::size_t loop = 0, arc = 0;
+        Index loop = 0, arc = 0;
     };
-    std::size_t arcCount = 0;
-    for (const Loop& loop : loops)
-        arcCount += loop.arcs.size();
     std::vector<ArcAt> arcs;
     arcs.reserve(arcCount);
-    std::vector<Grid::Box> boxes(loops.size());
-    Grid::Box all;
+    std::vector<GridBox> boxes(loops.size());
+    GridBox all;
     double diameters = 0;
     for (std::size_t l = 0; l < loops.size(); ++l)
         for (std::size_t j = 0; j < loops[l].arcs.size(); ++j) {
@@ -569,10 +567,10 @@ void nestLoops(std::vector<Loop>& loops)
             boxes[l].add(c);
             all.add(c);
             diameters += 2 * c.r;
-            arcs.push_back({l, j});
+            arcs.push_back({static_cast<Index>(l), static_cast<Index>(j)});
         }
     const double side = diameters / static_cast<double>(arcs.size());
-    Grid arcGrid(all, side, 4 * arcs.size()), loopGrid(all, side, 4 * arcs.size());
+    Grid<Index> arcGrid(all, side, 4 * arcs.size()), loopGrid(all, side, 4 * arcs.size());
     loopGrid.file(loops.size(), [&](std::size_t l) { return boxes[l]; });
     // The arcs only once a ray is cast: most holes need none.
     bool arcsFiled = false;
@@ -603,7 +601,7 @@ void nestLoops(std::vector<Loop>& loops)
         }
         if (!arcsFiled) {
             arcGrid.file(arcs.size(), [&](std::size_t k) {
-                Grid::Box b;
+                GridBox b;
                 b.add(loops[arcs[k].loop].arcs[arcs[k].arc].circle);
                 return b;
             });
@@ -646,6 +644,21 @@ void nestLoops(std::vector<Loop>& loops)
         }
         loops[l].parent = parent;
     }
+}
+
+}  // namespace
+
+void nestLoops(std::vector<Loop>& loops)
+{
+    if (loops.size() < 2)
+        return;
+    std::size_t arcCount = 0;
+    for (const Loop& loop : loops)
+        arcCount += loop.arcs.size();
+    if (arcCount <= std::numeric_limits<std::uint32_t>::max())
+        nestLoopsNumbered<std::uint32_t>(loops, arcCount);
+    else
+        nestLoopsNumbered<std::size_t>(loops, arcCount);
 }
 
 namespace {
