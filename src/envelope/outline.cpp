@@ -672,6 +672,12 @@ template <typename Index>
 std::vector<std::array<Index, 2>> neighboursOf(const std::vector<Disc>& discs, std::vector<bool>& gone)
 {
     using Triangulation = DiscTriangulation<Index>;
+    // What outlives the triangulation is made before it, so that the triangulation's blocks lie
+    // above it on the heap and go back to the system with it: a planar triangulation of n
+    // vertices has fewer than 3 n edges.
+    gone.assign(discs.size(), true);
+    std::vector<std::array<Index, 2>> pairs;
+    pairs.reserve(3 * discs.size());
     Triangulation triangulation;
     const auto weighted = [&](std::size_t k) {
         const Circle& c = discs[k].circle;
@@ -716,12 +722,8 @@ std::vector<std::array<Index, 2>> neighboursOf(const std::vector<Disc>& discs, s
             }
         }
     }
-    gone.assign(discs.size(), true);
     for (auto v = triangulation.finite_vertices_begin(); v != triangulation.finite_vertices_end(); ++v)
         gone[v->info()] = false;
-    std::vector<std::array<Index, 2>> pairs;
-    // A planar triangulation of n vertices has fewer than 3 n edges.
-    pairs.reserve(3 * triangulation.number_of_vertices());
     for (auto e = triangulation.finite_edges_begin(); e != triangulation.finite_edges_end(); ++e) {
         const std::size_t a = e->first->vertex(Triangulation::cw(e->second))->info();
         const std::size_t b = e->first->vertex(Triangulation::ccw(e->second))->info();
