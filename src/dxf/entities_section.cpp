@@ -195,7 +195,7 @@ bool EntitiesSection::circle(const Entity& e)
         scan.owner = owner;
     scan.circles.push_back(taken);
     scan.circleAttributes.push_back(attributesOf(layer, carried));
-    scan.edits.push_back({Edit::DropCircle, e.begin, e.end});
+    scan.circleSpans.add(e.begin, e.end);
     return true;
 }
 

@@ -169,6 +169,36 @@ bool Walk::run()
 
 // The bounds of the filter's circle records (see sotowa_limits.h); a DXF circle is a disc, so
 // its radius is above the smallest one, never 0.
+void CircleSpans::add(std::uint64_t begin, std::uint64_t end)
+{
+    for (std::uint64_t v : {begin - lastEnd_, end - begin}) {
+        for (; v >= 0x80; v >>= 7)
+            bytes_.push_back(static_cast<std::uint8_t>(v | 0x80));
+        bytes_.push_back(static_cast<std::uint8_t>(v));
+    }
+    lastEnd_ = end;
+    ++count_;
+}
+
+void CircleSpans::Reader::next()
+{
+    if (at_ == spans_.bytes_.size()) {
+        done_ = true;
+        return;
+    }
+    const auto number = [&] {
+        std::uint64_t v = 0;
+        for (int shift = 0;; shift += 7) {
+            const std::uint8_t b = spans_.bytes_[at_++];
+            v |= std::uint64_t{b & 0x7fu} << shift;
+            if (b < 0x80)
+                return v;
+        }
+    };
+    begin_ = end_ + number();
+    end_ = begin_ + number();
+}
+
 bool withinCircleBounds(const envelope::Circle& c)
 {
     return std::fabs(c.x) <= kLargestCircleNumber && std::fabs(c.y) <= kLargestCircleNumber

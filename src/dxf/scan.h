@@ -29,10 +29,40 @@ struct Edit {
         ReplaceHandSeed,    // the value of $HANDSEED: the raised one in its place
         ReplaceLayerCount,  // the value of the LAYER table's group 70: one more, for a new layer
         InsertLayer,        // where the LAYER table ends: a new layer goes in here
-        DropCircle,         // the bytes of a circle taken: left out
         InsertEnvelope,     // where the ENTITIES section ends: the new entities go in here
     } kind;
     std::uint64_t begin = 0, end = 0;
+};
+
+// The bytes of the circles taken, which the second reading leaves out, in the order of the
+// file: each the distance from the end of the one before and its length, seven bits to a
+// byte. A few bytes a circle, where an Edit would take 24 beside every circle of a large
+// drawing while its envelope is found.
+class CircleSpans {
+public:
+    void add(std::uint64_t begin, std::uint64_t end);
+    std::size_t size() const { return count_; }
+
+    // Hands over the spans one by one, in order.
+    class Reader {
+    public:
+        explicit Reader(const CircleSpans& spans) : spans_(spans) { next(); }
+        bool done() const { return done_; }
+        std::uint64_t begin() const { return begin_; }
+        std::uint64_t end() const { return end_; }
+        void next();
+
+    private:
+        const CircleSpans& spans_;
+        std::size_t at_ = 0;
+        std::uint64_t begin_ = 0, end_ = 0;
+        bool done_ = false;
+    };
+
+private:
+    std::vector<std::uint8_t> bytes_;
+    std::uint64_t lastEnd_ = 0;
+    std::size_t count_ = 0;
 };
 
 // Circles that are not taken though their layer is selected: counted for the user.
@@ -57,6 +87,7 @@ struct Scan {
     std::vector<std::uint32_t> circleAttributes;  // of each circle taken: its index in attributes
     std::vector<Attributes> attributes;           // each set once
     std::vector<Edit> edits;
+    CircleSpans circleSpans;  // of the circles taken, one each
     KeptCircles kept;
     const char* lineEnd = "\n";  // of the file's first line: the new lines end so too
     int version = 0;             // of $ACADVER, "AC1015" as 1015; 0 without one

@@ -311,6 +311,7 @@ struct Additions {
     std::string handSeed;                 // the raised $HANDSEED
     std::string layerCount;               // the LAYER table's count, one more
     std::optional<std::string> newLayer;  // entered in the LAYER table
+    bool dropCircles = true;              // the circles taken are left out (not --keep)
     bool polylines = false;
     bool fill = false;
 };
@@ -334,14 +335,18 @@ bool copyWithEdits(Run& run, const Scan& scan, const std::vector<Edit>& edits, c
         }
         return true;
     };
+    CircleSpans::Reader circle(scan.circleSpans);
+    // Leaves out the circles taken that begin before offset.
+    const auto dropCirclesBefore = [&](std::uint64_t offset) {
+        for (; additions.dropCircles && !circle.done() && circle.begin() < offset; circle.next())
+            if (!moveTo(circle.begin(), true) || !moveTo(circle.end(), false))
+                return false;
+        return true;
+    };
     for (const Edit& e : edits) {
-        if (!moveTo(e.begin, true))
+        if (!dropCirclesBefore(e.begin) || !moveTo(e.begin, true))
             return false;
         switch (e.kind) {
-        case Edit::DropCircle:
-            if (!moveTo(e.end, false))
-                return false;
-            break;
         case Edit::ReplaceHandSeed:
         case Edit::ReplaceLayerCount: {
             const std::string& value = e.kind == Edit::ReplaceHandSeed ? additions.handSeed : additions.layerCount;
@@ -359,7 +364,7 @@ bool copyWithEdits(Run& run, const Scan& scan, const std::vector<Edit>& edits, c
             break;
         }
     }
-    if (!moveTo(scan.size, true))
+    if (!dropCirclesBefore(scan.size) || !moveTo(scan.size, true))
         return false;
     // The input may not have grown since the first reading either.
     char extra;
@@ -432,11 +437,11 @@ std::optional<Fault> planChanges(const Options& o, Scan& scan, const envelope::O
                          + std::to_string(needed) + " new handles below " + handleText(kLargest)};
     style.firstHandle = scan.handles ? std::max(scan.handSeed, scan.largestHandle + 1) : 1;
     additions.handSeed = handleText(style.firstHandle + needed);
+    additions.dropCircles = !o.keep;
     additions.polylines = o.polylines;
     additions.fill = o.fill;
     for (const Edit& e : scan.edits) {
-        const bool wanted = e.kind == Edit::DropCircle                         ? !o.keep
-            : e.kind == Edit::ReplaceHandSeed                                  ? needed > 0
+        const bool wanted = e.kind == Edit::ReplaceHandSeed                    ? needed > 0
             : e.kind == Edit::ReplaceLayerCount || e.kind == Edit::InsertLayer ? additions.newLayer.has_value()
                                                                                : true;
         if (wanted)

@@ -12,14 +12,11 @@
 #include <limits>
 #include <numeric>
 
-#include <CGAL/Regular_triangulation_2.h>
-#include <CGAL/Regular_triangulation_face_base_2.h>
-#include <CGAL/Regular_triangulation_vertex_base_2.h>
 #include <CGAL/Spatial_sort_traits_adapter_2.h>
-#include <CGAL/Triangulation_vertex_base_with_info_2.h>
 #include <CGAL/spatial_sort.h>
 #include <boost/property_map/function_property_map.hpp>
 
+#include "envelope/disc_triangulation.h"
 #include "envelope/pair_lengths.h"
 #include "envelope/power_predicates.h"
 #include "envelope/trigonometry.h"
@@ -29,10 +26,6 @@ namespace envelope {
 namespace {
 
 using Kernel = PowerTraits;
-using VertexBase = CGAL::Triangulation_vertex_base_with_info_2<std::size_t, Kernel,
-                                                               CGAL::Regular_triangulation_vertex_base_2<Kernel>>;
-using FaceBase = CGAL::Regular_triangulation_face_base_2<Kernel>;
-using Triangulation = CGAL::Regular_triangulation_2<Kernel, CGAL::Triangulation_data_structure_2<VertexBase, FaceBase>>;
 
 // A disc that takes part: the circle as worked with (scaled where its numbers are extreme)
 // and its index among the circles handed in.
@@ -478,20 +471,24 @@ bool inSegment(const Point& p, const OutlineArc& a)
     return a.ccw ? side < 0 : side > 0;
 }
 
-// A grid over the drawing, each cell about the size of a circle, holding what reaches into it.
-class Grid {
+// The box of what a grid files: circles, or loops of arcs.
+struct GridBox {
+    double x0 = HUGE_VAL, y0 = HUGE_VAL, x1 = -HUGE_VAL, y1 = -HUGE_VAL;
+    void add(const Circle& c)
+    {
+        x0 = std::min(x0, c.x - c.r);
+        y0 = std::min(y0, c.y - c.r);
+        x1 = std::max(x1, c.x + c.r);
+        y1 = std::max(y1, c.y + c.r);
+    }
+    bool holds(const Point& p) const { return p.x >= x0 && p.x <= x1 && p.y >= y0 && p.y <= y1; }
+};
+
+// A grid over the drawing, each cell about the size of a circle, holding what reaches into it:
+// the numbers of the items, of type Item (the narrowest that numbers them all).
+template <typename Item> class Grid {
 public:
-    struct Box {
-        double x0 = HUGE_VAL, y0 = HUGE_VAL, x1 = -HUGE_VAL, y1 = -HUGE_VAL;
-        void add(const Circle& c)
-        {
-            x0 = std::min(x0, c.x - c.r);
-            y0 = std::min(y0, c.y - c.r);
-            x1 = std::max(x1, c.x + c.r);
-            y1 = std::max(y1, c.y + c.r);
-        }
-        bool holds(const Point& p) const { return p.x >= x0 && p.x <= x1 && p.y >= y0 && p.y <= y1; }
-    };
+    using Box = GridBox;
 
     // cells side by side across the box, about `side` long each, at most `most` in all.
     Grid(const Box& box, double side, std::size_t most) : box_(box)
@@ -526,10 +523,10 @@ public:
         items_.resize(firstOfCell_.back());
         std::vector<std::size_t> next(firstOfCell_.begin(), firstOfCell_.end() - 1);
         for (std::size_t k = 0; k < n; ++k)
-            eachCell(boxOf(k), [&](std::size_t cell) { items_[next[cell]++] = k; });
+            eachCell(boxOf(k), [&](std::size_t cell) { items_[next[cell]++] = static_cast<Item>(k); });
     }
 
-    std::span<const std::size_t> cell(std::size_t r, std::size_t c) const
+    std::span<const Item> cell(std::size_t r, std::size_t c) const
     {
         const std::size_t at = r * cols_ + c;
         return {items_.data() + firstOfCell_[at], firstOfCell_[at + 1] - firstOfCell_[at]};
@@ -545,30 +542,24 @@ private:
     Box box_;
     std::size_t cols_ = 1, rows_ = 1;
     std::vector<std::size_t> firstOfCell_;  // the items of cell k are items_[firstOfCell_[k] .. [k + 1]]
-    std::vector<std::size_t> items_;
+    std::vector<Item> items_;
 };
-
-}  // namespace
 
 // Each loop's parent: the loop of least size among those that hold its test point. Loops do
 // not cross, so a loop lies inside another exactly where a point of it does, and a hole's
 // parent is an outline, an outline's a hole. Only a loop of the other kind whose box holds
 // the point can hold it, and only its arcs in the point's row of the grid, from the
-// point the shorter way out of those boxes, are met by the ray.
-void nestLoops(std::vector<Loop>& loops)
+// point the shorter way out of those boxes, are met by the ray. Loops and arcs are numbered by
+// Index, which numbers all arcCount arcs.
+template <typename Index> void nestLoopsNumbered(std::vector<Loop>& loops, std::size_t arcCount)
 {
-    if (loops.size() < 2)
-        return;
     struct ArcAt {
-        std::size_t loop = 0, arc = 0;
+        Index loop = 0, arc = 0;
     };
-    std::size_t arcCount = 0;
-    for (const Loop& loop : loops)
-        arcCount += loop.arcs.size();
     std::vector<ArcAt> arcs;
     arcs.reserve(arcCount);
-    std::vector<Grid::Box> boxes(loops.size());
-    Grid::Box all;
+    std::vector<GridBox> boxes(loops.size());
+    GridBox all;
     double diameters = 0;
     for (std::size_t l = 0; l < loops.size(); ++l)
         for (std::size_t j = 0; j < loops[l].arcs.size(); ++j) {
@@ -576,10 +567,10 @@ void nestLoops(std::vector<Loop>& loops)
             boxes[l].add(c);
             all.add(c);
             diameters += 2 * c.r;
-            arcs.push_back({l, j});
+            arcs.push_back({static_cast<Index>(l), static_cast<Index>(j)});
         }
     const double side = diameters / static_cast<double>(arcs.size());
-    Grid arcGrid(all, side, 4 * arcs.size()), loopGrid(all, side, 4 * arcs.size());
+    Grid<Index> arcGrid(all, side, 4 * arcs.size()), loopGrid(all, side, 4 * arcs.size());
     loopGrid.file(loops.size(), [&](std::size_t l) { return boxes[l]; });
     // The arcs only once a ray is cast: most holes need none.
     bool arcsFiled = false;
@@ -610,7 +601,7 @@ void nestLoops(std::vector<Loop>& loops)
         }
         if (!arcsFiled) {
             arcGrid.file(arcs.size(), [&](std::size_t k) {
-                Grid::Box b;
+                GridBox b;
                 b.add(loops[arcs[k].loop].arcs[arcs[k].arc].circle);
                 return b;
             });
@@ -655,6 +646,21 @@ void nestLoops(std::vector<Loop>& loops)
     }
 }
 
+}  // namespace
+
+void nestLoops(std::vector<Loop>& loops)
+{
+    if (loops.size() < 2)
+        return;
+    std::size_t arcCount = 0;
+    for (const Loop& loop : loops)
+        arcCount += loop.arcs.size();
+    if (arcCount <= std::numeric_limits<std::uint32_t>::max())
+        nestLoopsNumbered<std::uint32_t>(loops, arcCount);
+    else
+        nestLoopsNumbered<std::size_t>(loops, arcCount);
+}
+
 namespace {
 
 // The pairs of neighbours in the regular triangulation of the discs, each the lower disc first,
@@ -665,10 +671,17 @@ namespace {
 template <typename Index>
 std::vector<std::array<Index, 2>> neighboursOf(const std::vector<Disc>& discs, std::vector<bool>& gone)
 {
+    using Triangulation = DiscTriangulation<Index>;
+    // What outlives the triangulation is made before it, so that the triangulation's blocks lie
+    // above it on the heap and go back to the system with it: a planar triangulation of n
+    // vertices has fewer than 3 n edges.
+    gone.assign(discs.size(), true);
+    std::vector<std::array<Index, 2>> pairs;
+    pairs.reserve(3 * discs.size());
     Triangulation triangulation;
     const auto weighted = [&](std::size_t k) {
         const Circle& c = discs[k].circle;
-        return Triangulation::Weighted_point({c.x, c.y}, c.r * c.r);
+        return typename Triangulation::Weighted_point({c.x, c.y}, c.r * c.r);
     };
     {
         InsertionOrder order = insertionOrder(discs);
@@ -681,40 +694,36 @@ std::vector<std::array<Index, 2>> neighboursOf(const std::vector<Disc>& discs, s
         CGAL::spatial_sort(
             order.leaders.begin(), order.leaders.end(),
             CGAL::Spatial_sort_traits_adapter_2<Kernel, PointMap>(PointMap(pointOf), triangulation.geom_traits()));
-        Triangulation::Face_handle after;
+        typename Triangulation::Face_handle after;
         for (const std::size_t k : order.leaders) {
-            const Triangulation::Vertex_handle v = triangulation.insert(weighted(k), after);
-            if (v != Triangulation::Vertex_handle()) {
-                v->info() = k;
+            const typename Triangulation::Vertex_handle v = triangulation.insert(weighted(k), after);
+            if (v != typename Triangulation::Vertex_handle()) {
+                v->info() = static_cast<Index>(k);
                 after = v->face();
             }
         }
         std::vector<std::size_t>().swap(order.leaders);
         if (!order.followers.empty()) {
-            std::vector<Triangulation::Face_handle> near(discs.size());
+            std::vector<typename Triangulation::Face_handle> near(discs.size());
             for (auto v = triangulation.finite_vertices_begin(); v != triangulation.finite_vertices_end(); ++v)
                 near[v->info()] = v->face();
-            Triangulation::Face_handle hint;
+            typename Triangulation::Face_handle hint;
             std::size_t group = discs.size();
             for (const auto& [k, leader] : order.followers) {
                 if (leader != group) {
                     group = leader;
                     hint = near[leader];
                 }
-                const Triangulation::Vertex_handle v = triangulation.insert(weighted(k), hint);
-                if (v != Triangulation::Vertex_handle()) {
-                    v->info() = k;
+                const typename Triangulation::Vertex_handle v = triangulation.insert(weighted(k), hint);
+                if (v != typename Triangulation::Vertex_handle()) {
+                    v->info() = static_cast<Index>(k);
                     hint = v->face();
                 }
             }
         }
     }
-    gone.assign(discs.size(), true);
     for (auto v = triangulation.finite_vertices_begin(); v != triangulation.finite_vertices_end(); ++v)
         gone[v->info()] = false;
-    std::vector<std::array<Index, 2>> pairs;
-    // A planar triangulation of n vertices has fewer than 3 n edges.
-    pairs.reserve(3 * triangulation.number_of_vertices());
     for (auto e = triangulation.finite_edges_begin(); e != triangulation.finite_edges_end(); ++e) {
         const std::size_t a = e->first->vertex(Triangulation::cw(e->second))->info();
         const std::size_t b = e->first->vertex(Triangulation::ccw(e->second))->info();

@@ -1,14 +1,24 @@
 // regular_triangulation_test.cpp - CGAL as the engine builds on it: its regular triangulation
 // of circles (centres weighted by the squared radii) on this target, header-only and without
-// GMP, gives the power-diagram neighbours and hides a disc whose power cell is empty.
+// GMP, gives the power-diagram neighbours and hides a disc whose power cell is empty; and the
+// engine's own lean one, whose faces keep no hidden vertices, gives the same as CGAL's.
 
 #include <gtest/gtest.h>
 
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
 #include <CGAL/Regular_triangulation_2.h>
+#include <CGAL/Regular_triangulation_face_base_2.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstdint>
+#include <random>
 #include <string>
+#include <utility>
+#include <vector>
+
+#include "envelope/disc_triangulation.h"
 
 // The exact fallback must be CGAL's and Boost's own numbers: no GMP or MPFR may come in.
 #if defined(CGAL_USE_GMP) || defined(CGAL_USE_MPFR) || defined(__GNU_MP_VERSION) || defined(MPFR_VERSION_MAJOR)
@@ -88,5 +98,126 @@ TEST(RegularTriangulation, KeepsOneVertexForIdenticalCircles)
     rt.insert(disc(3, 0, 1));
     EXPECT_EQ(rt.number_of_vertices(), 3u);
 }
+
+// Circles of a kind for the lean triangulation against CGAL's, made from a seed.
+struct Family {
+    const char* name;
+    std::vector<std::array<double, 3>> (*make)(std::mt19937_64&);
+};
+
+double uniform(std::mt19937_64& bits, double lo, double hi)
+{
+    return std::uniform_real_distribution<double>(lo, hi)(bits);
+}
+
+const Family kFamilies[] = {
+    {"Random",
+     [](std::mt19937_64& b) {
+         std::vector<std::array<double, 3>> c;
+         for (int k = 0; k < 3000; ++k)
+             c.push_back({uniform(b, 0, 100), uniform(b, 0, 100), uniform(b, 0.2, 3)});
+         return c;
+     }},
+    // Near-copies of one circle: most are hidden as they come, or hide those before them.
+    {"NearCopies",
+     [](std::mt19937_64& b) {
+         std::vector<std::array<double, 3>> c;
+         for (int k = 0; k < 1500; ++k)
+             c.push_back({5 + uniform(b, -1e-9, 1e-9), 5 + uniform(b, -1e-9, 1e-9), 2 * (1 + uniform(b, -1e-9, 1e-9))});
+         return c;
+     }},
+    // Small discs first, then large ones over them: vertices hidden by the flips that follow.
+    {"SmallUnderLarge",
+     [](std::mt19937_64& b) {
+         std::vector<std::array<double, 3>> c;
+         for (int k = 0; k < 1500; ++k)
+             c.push_back({uniform(b, 0, 50), uniform(b, 0, 50), uniform(b, 0.1, 0.5)});
+         for (int k = 0; k < 60; ++k)
+             c.push_back({uniform(b, 0, 50), uniform(b, 0, 50), uniform(b, 4, 8)});
+         return c;
+     }},
+    // A lattice of equal circles: every four about a square are cocircular.
+    {"Lattice",
+     [](std::mt19937_64&) {
+         std::vector<std::array<double, 3>> c;
+         for (int i = 0; i < 40; ++i)
+             for (int j = 0; j < 40; ++j)
+                 c.push_back({double(i), double(j), 0.6});
+         return c;
+     }},
+    // On one line, then off it: the triangulation grows from one dimension to two.
+    {"LineThenPlane",
+     [](std::mt19937_64& b) {
+         std::vector<std::array<double, 3>> c;
+         for (int k = 0; k < 400; ++k)
+             c.push_back({uniform(b, 0, 100), 7, uniform(b, 0.1, 2)});
+         for (int k = 0; k < 400; ++k)
+             c.push_back({uniform(b, 0, 100), uniform(b, 0, 100), uniform(b, 0.1, 2)});
+         return c;
+     }},
+};
+
+// What a triangulation made of the circles, inserted one at a time from the face of the one
+// before as the engine inserts them, tells: whether each came in hidden, the discs left
+// visible, and every edge between them by the discs' numbers.
+struct Made {
+    std::vector<bool> hiddenOnInsertion;
+    std::vector<std::uint32_t> visible;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> edges;
+    std::size_t hidden = 0;
+};
+
+template <typename Triangulation> Made triangulate(const std::vector<std::array<double, 3>>& circles)
+{
+    Triangulation t;
+    Made m;
+    typename Triangulation::Face_handle after;
+    for (std::uint32_t k = 0; k < circles.size(); ++k) {
+        const auto& [x, y, r] = circles[k];
+        const auto v = t.insert(typename Triangulation::Weighted_point({x, y}, r * r), after);
+        v->info() = k;
+        after = v->face();
+        m.hiddenOnInsertion.push_back(v->is_hidden());
+    }
+    for (auto v = t.finite_vertices_begin(); v != t.finite_vertices_end(); ++v)
+        m.visible.push_back(v->info());
+    for (auto e = t.finite_edges_begin(); e != t.finite_edges_end(); ++e) {
+        const std::uint32_t a = e->first->vertex(Triangulation::cw(e->second))->info();
+        const std::uint32_t b = e->first->vertex(Triangulation::ccw(e->second))->info();
+        m.edges.emplace_back(std::min(a, b), std::max(a, b));
+    }
+    // Each edge comes from the face of the lower address, which the heap decides.
+    std::sort(m.edges.begin(), m.edges.end());
+    m.hidden = t.number_of_hidden_vertices();
+    return m;
+}
+
+class LeanTriangulation : public testing::TestWithParam<Family> {};
+
+// The same edges and hidden discs as CGAL's own structure on the same kernel, the vertices in
+// the same order: the faces' lists of hidden vertices decide nothing while discs only come in.
+TEST_P(LeanTriangulation, IsCgalsWithoutTheHiddenLists)
+{
+    using Kernel = envelope::PowerTraits;
+    using Cgal = CGAL::Regular_triangulation_2<
+        Kernel,
+        CGAL::Triangulation_data_structure_2<
+            CGAL::Triangulation_vertex_base_with_info_2<std::uint32_t, Kernel,
+                                                        CGAL::Regular_triangulation_vertex_base_2<Kernel>>,
+            CGAL::Regular_triangulation_face_base_2<Kernel>>>;
+    using Lean = envelope::DiscTriangulation<std::uint32_t>;
+    for (std::uint64_t seed = 1; seed <= 3; ++seed) {
+        std::mt19937_64 bits(seed);
+        const std::vector<std::array<double, 3>> circles = GetParam().make(bits);
+        const Made cgal = triangulate<Cgal>(circles), lean = triangulate<Lean>(circles);
+        EXPECT_EQ(lean.hiddenOnInsertion, cgal.hiddenOnInsertion) << "seed " << seed;
+        EXPECT_EQ(lean.visible, cgal.visible) << "seed " << seed;
+        EXPECT_EQ(lean.edges, cgal.edges) << "seed " << seed;
+        EXPECT_EQ(lean.hidden, cgal.hidden) << "seed " << seed;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, LeanTriangulation, testing::ValuesIn(kFamilies),
+                         [](const testing::TestParamInfo<Family>& info) { return std::string(info.param.name); });
 
 }  // namespace
