@@ -11,14 +11,15 @@
 #include <cstdint>
 #include <limits>
 #include <numeric>
+#include <utility>
 
 #include <CGAL/Regular_triangulation_2.h>
 #include <CGAL/Regular_triangulation_face_base_2.h>
 #include <CGAL/Regular_triangulation_vertex_base_2.h>
 #include <CGAL/Spatial_sort_traits_adapter_2.h>
 #include <CGAL/Triangulation_vertex_base_with_info_2.h>
+#include <CGAL/property_map.h>
 #include <CGAL/spatial_sort.h>
-#include <boost/property_map/function_property_map.hpp>
 
 #include "envelope/pair_lengths.h"
 #include "envelope/power_predicates.h"
@@ -722,21 +723,28 @@ std::vector<std::array<Index, 2>> neighboursOf(const std::vector<Disc>& discs, s
     const auto weighted = [&](std::size_t k) { return weightedPointOf(discs[k].circle); };
     {
         InsertionOrder order = insertionOrder(discs);
-        // The leaders along CGAL's space-filling curve (or along x: goesInAlongX), then one at a time, each from
-        // the face of the one before, as CGAL inserts a range: sorted here, in place, with no copy of the
-        // points beside the growing triangulation.
+        // The leaders along CGAL's space-filling curve (or along x: goesInAlongX), then one at a time,
+        // each from the face of the one before, as CGAL inserts a range. Sorted here, as points beside
+        // their disc's number (the sort then reads no disc out of place), a copy freed before the
+        // triangulation grows.
         const auto pointOf = [&](std::size_t k) { return Kernel::Point_2(discs[k].circle.x, discs[k].circle.y); };
-        using PointMap
-            = boost::function_property_map<std::remove_const_t<decltype(pointOf)>, std::size_t, Kernel::Point_2>;
         if (goesInAlongX(discs, order.leaders))
             std::sort(order.leaders.begin(), order.leaders.end(), [&](std::size_t a, std::size_t b) {
                 const Circle &p = discs[a].circle, &q = discs[b].circle;
                 return p.x != q.x ? p.x < q.x : p.y < q.y;
             });
-        else
-            CGAL::spatial_sort(
-                order.leaders.begin(), order.leaders.end(),
-                CGAL::Spatial_sort_traits_adapter_2<Kernel, PointMap>(PointMap(pointOf), triangulation.geom_traits()));
+        else {
+            using Located = std::pair<Kernel::Point_2, std::size_t>;
+            std::vector<Located> located;
+            located.reserve(order.leaders.size());
+            for (const std::size_t k : order.leaders)
+                located.push_back({pointOf(k), k});
+            CGAL::spatial_sort(located.begin(), located.end(),
+                               CGAL::Spatial_sort_traits_adapter_2<Kernel, CGAL::First_of_pair_property_map<Located>>(
+                                   CGAL::First_of_pair_property_map<Located>(), triangulation.geom_traits()));
+            for (std::size_t j = 0; j < located.size(); ++j)
+                order.leaders[j] = located[j].second;
+        }
         Triangulation::Face_handle after;
         for (const std::size_t k : order.leaders) {
             const Triangulation::Vertex_handle v = triangulation.insert(weighted(k), after);
