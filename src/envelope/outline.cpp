@@ -11,10 +11,11 @@
 #include <cstdint>
 #include <limits>
 #include <numeric>
+#include <utility>
 
 #include <CGAL/Spatial_sort_traits_adapter_2.h>
+#include <CGAL/property_map.h>
 #include <CGAL/spatial_sort.h>
-#include <boost/property_map/function_property_map.hpp>
 
 #include "envelope/disc_triangulation.h"
 #include "envelope/pair_lengths.h"
@@ -60,7 +61,7 @@ bool takesPart(const Circle& c)
 
 double magnitude(const Circle& c)
 {
-    return std::max({std::fabs(c.x), std::fabs(c.y), c.r});
+    return std::max(std::max(std::fabs(c.x), std::fabs(c.y)), c.r);
 }
 
 // The discs that take part, the first of identical circles standing for them all, and of
@@ -82,14 +83,18 @@ std::vector<Disc> discsOf(std::span<const Circle> circles)
             return a.circle.r > b.circle.r;
         return a.source < b.source;
     });
-    std::vector<Disc> kept;
-    kept.reserve(all.size());
-    for (const Disc& d : all)
-        if (kept.empty() || kept.back().circle.x != d.circle.x || kept.back().circle.y != d.circle.y)
-            kept.push_back(d);
-    // Back in reading order: the arcs then come out by their circle's place in it.
-    std::sort(kept.begin(), kept.end(), [](const Disc& a, const Disc& b) { return a.source < b.source; });
-    return kept;
+    // Each circle after the first of its centre in that order is left out, and the rest are taken
+    // in reading order: the arcs then come out by their circle's place in it.
+    std::vector<bool> leftOut(circles.size(), false);
+    for (std::size_t k = 1; k < all.size(); ++k)
+        if (all[k - 1].circle.x == all[k].circle.x && all[k - 1].circle.y == all[k].circle.y)
+            leftOut[all[k].source] = true;
+    std::size_t kept = 0;
+    for (std::size_t k = 0; k < circles.size(); ++k)
+        if (takesPart(circles[k]) && !leftOut[k])
+            all[kept++] = {circles[k], k};
+    all.resize(kept);
+    return all;
 }
 
 // Scales the discs by a power of two, exactly, where their largest number lies beyond the
@@ -163,7 +168,13 @@ InsertionOrder insertionOrder(const std::vector<Disc>& discs)
         }
     }
     // CGAL's order depends on the order handed in where points tie: reading order, as before.
-    std::sort(o.leaders.begin(), o.leaders.end());
+    std::vector<bool> leads(discs.size(), false);
+    for (const std::size_t k : o.leaders)
+        leads[k] = true;
+    o.leaders.clear();
+    for (std::size_t k = 0; k < discs.size(); ++k)
+        if (leads[k])
+            o.leaders.push_back(k);
     return o;
 }
 
@@ -617,9 +628,11 @@ template <typename Index> void nestLoopsNumbered(std::vector<Loop>& loops, std::
                 const OutlineArc& a = loops[arcs[k].loop].arcs[arcs[k].arc];
                 const Circle& c = a.circle;
                 // Each arc once: in the first cell of the row it reaches from the point on.
+                if (!candidate[arcs[k].loop])
+                    continue;
                 const std::size_t met = leftwards ? std::min(first, arcGrid.column(c.x + c.r))
                                                   : std::max(first, arcGrid.column(c.x - c.r));
-                if (!candidate[arcs[k].loop] || col != met)
+                if (col != met)
                     continue;
                 if (p.y < c.y - c.r || p.y > c.y + c.r || (leftwards ? p.x < c.x - c.r : p.x > c.x + c.r))
                     continue;
@@ -663,6 +676,47 @@ void nestLoops(std::vector<Loop>& loops)
 
 namespace {
 
+Kernel::Weighted_point_2 weightedPointOf(const Circle& c)
+{
+    return Kernel::Weighted_point_2({c.x, c.y}, c.r * c.r);
+}
+
+// Whether the leaders go in along x rather than along CGAL's curve. Where every disc is
+// orthogonal to one circle (their circles all pass through one point, say), every power test
+// is degenerate and the triangulation is the one its symbolic perturbation picks: long thin
+// triangles across the whole set, which a walk from the disc before crosses by the hundred.
+// Along x each disc lies outside the hull of those before it, beside the last. Not where most
+// discs end hidden, which the curve's order hides as they come from inside the hull; a sample
+// tells. The triangulation is the same in any order.
+bool goesInAlongX(const std::vector<Disc>& discs, const std::vector<std::size_t>& leaders)
+{
+    constexpr std::size_t kSample = 1024;
+    if (leaders.size() < kSample)
+        return false;
+    const Kernel traits;
+    const auto orientation = traits.orientation_2_object();
+    const auto powerSide = traits.power_side_of_oriented_power_circle_2_object();
+    const auto pointOf = [&](std::size_t k) { return Kernel::Point_2(discs[k].circle.x, discs[k].circle.y); };
+    const std::size_t p = leaders[0], q = leaders[1];
+    std::size_t third = 2;
+    while (third < leaders.size() && orientation(pointOf(p), pointOf(q), pointOf(leaders[third])) == CGAL::COLLINEAR)
+        ++third;
+    if (third == leaders.size())
+        return false;
+    const auto wp = weightedPointOf(discs[p].circle), wq = weightedPointOf(discs[q].circle),
+               wr = weightedPointOf(discs[leaders[third]].circle);
+    for (const std::size_t t : leaders)
+        if (powerSide(wp, wq, wr, weightedPointOf(discs[t].circle)) != CGAL::ON_ORIENTED_BOUNDARY)
+            return false;
+    std::vector<Kernel::Weighted_point_2> sample;
+    sample.reserve(kSample);
+    for (std::size_t k = 0; k < kSample; ++k)
+        sample.push_back(weightedPointOf(discs[leaders[k * leaders.size() / kSample]].circle));
+    DiscTriangulation<std::uint32_t> small;
+    small.insert(sample.begin(), sample.end());
+    return 2 * small.number_of_hidden_vertices() < kSample;
+}
+
 // The pairs of neighbours in the regular triangulation of the discs, each the lower disc first,
 // numbered by Index (the narrowest type that numbers them all, so that the list costs little
 // beside the triangulation, which is gone once they are out of it); and gone, for each disc,
@@ -679,21 +733,31 @@ std::vector<std::array<Index, 2>> neighboursOf(const std::vector<Disc>& discs, s
     std::vector<std::array<Index, 2>> pairs;
     pairs.reserve(3 * discs.size());
     Triangulation triangulation;
-    const auto weighted = [&](std::size_t k) {
-        const Circle& c = discs[k].circle;
-        return typename Triangulation::Weighted_point({c.x, c.y}, c.r * c.r);
-    };
+    const auto weighted = [&](std::size_t k) { return weightedPointOf(discs[k].circle); };
     {
         InsertionOrder order = insertionOrder(discs);
-        // The leaders along CGAL's space-filling curve, then one at a time, each from the face of
-        // the one before, as CGAL inserts a range: sorted here, in place, with no copy of the
-        // points beside the growing triangulation.
+        // The leaders along CGAL's space-filling curve (or along x: goesInAlongX), then one at a time,
+        // each from the face of the one before, as CGAL inserts a range. Sorted here, as points beside
+        // their disc's number (the sort then reads no disc out of place), a copy freed before the
+        // triangulation grows.
         const auto pointOf = [&](std::size_t k) { return Kernel::Point_2(discs[k].circle.x, discs[k].circle.y); };
-        using PointMap
-            = boost::function_property_map<std::remove_const_t<decltype(pointOf)>, std::size_t, Kernel::Point_2>;
-        CGAL::spatial_sort(
-            order.leaders.begin(), order.leaders.end(),
-            CGAL::Spatial_sort_traits_adapter_2<Kernel, PointMap>(PointMap(pointOf), triangulation.geom_traits()));
+        if (goesInAlongX(discs, order.leaders))
+            std::sort(order.leaders.begin(), order.leaders.end(), [&](std::size_t a, std::size_t b) {
+                const Circle &p = discs[a].circle, &q = discs[b].circle;
+                return p.x != q.x ? p.x < q.x : p.y < q.y;
+            });
+        else {
+            using Located = std::pair<Kernel::Point_2, std::size_t>;
+            std::vector<Located> located;
+            located.reserve(order.leaders.size());
+            for (const std::size_t k : order.leaders)
+                located.push_back({pointOf(k), k});
+            CGAL::spatial_sort(located.begin(), located.end(),
+                               CGAL::Spatial_sort_traits_adapter_2<Kernel, CGAL::First_of_pair_property_map<Located>>(
+                                   CGAL::First_of_pair_property_map<Located>(), triangulation.geom_traits()));
+            for (std::size_t j = 0; j < located.size(); ++j)
+                order.leaders[j] = located[j].second;
+        }
         typename Triangulation::Face_handle after;
         for (const std::size_t k : order.leaders) {
             const typename Triangulation::Vertex_handle v = triangulation.insert(weighted(k), after);

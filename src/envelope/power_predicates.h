@@ -1,7 +1,8 @@
 // power_predicates.h - the traits of the engine's regular triangulation: CGAL's kernel of exact
 // predicates, with its power test and orientation replaced by ones that throw nothing and
-// allocate nothing. A filter in doubles with an error bound decides what it can, then one in
-// intervals; the rest is decided by expansion arithmetic on the doubles (expansion.h), exactly. CGAL's own predicates
+// allocate nothing. A filter in doubles with an error bound decides what it can; small integers
+// are then decided in 128-bit integers, the rest first in intervals and then by expansion
+// arithmetic on the doubles (expansion.h), exactly. CGAL's own predicates
 // fall back on an exact number on the heap, raising an exception each time, which on piles of
 // circles through one point (every test degenerate) took most of the time. Numbers outside
 // the range where the expansions stay exact go to CGAL's own predicates, which then decide.
@@ -31,6 +32,31 @@ inline bool weightInExactRange(double w)
 {
     const double a = std::fabs(w);
     return a == 0 || (a >= 0x1p-360 && a <= 0x1p360);
+}
+
+// Small integers, which drawings in whole units and circles made from Pythagorean triples give:
+// coordinates below 2^27 in size and weights below 2^56, whose power test and orientation 128-bit
+// integers hold exactly (the determinant stays below 2^118).
+inline bool smallInteger(double v, double below)
+{
+    return std::fabs(v) < below && v == static_cast<double>(static_cast<long long>(v));
+}
+inline bool smallIntegerPoint(double x, double y)
+{
+    return smallInteger(x, 0x1p27) && smallInteger(y, 0x1p27);
+}
+inline bool smallIntegerWeight(double w)
+{
+    return smallInteger(w, 0x1p56);
+}
+using Wide = __int128;
+inline Wide wide(double v)
+{
+    return static_cast<Wide>(static_cast<long long>(v));
+}
+template <typename T> int signOfNumber(T v)
+{
+    return v > 0 ? 1 : v < 0 ? -1 : 0;
 }
 
 // a - b exactly, as two components (a zero alone for 0).
@@ -69,6 +95,16 @@ inline int crossSign(const Difference& ax, const Difference& ay, const Differenc
 [[gnu::noinline]] inline bool orientationExactly(double px, double py, double qx, double qy, double rx, double ry,
                                                  CGAL::Orientation& result)
 {
+    if (smallIntegerPoint(px, py) && smallIntegerPoint(qx, qy) && smallIntegerPoint(rx, ry)) {
+        // Differences below 2^28, products below 2^56.
+        const long long ax = static_cast<long long>(qx) - static_cast<long long>(px),
+                        ay = static_cast<long long>(qy) - static_cast<long long>(py),
+                        bx = static_cast<long long>(rx) - static_cast<long long>(px),
+                        by = static_cast<long long>(ry) - static_cast<long long>(py);
+        const int s = signOfNumber(ax * by - ay * bx);
+        result = s > 0 ? CGAL::LEFT_TURN : s < 0 ? CGAL::RIGHT_TURN : CGAL::COLLINEAR;
+        return true;
+    }
     if (!(inExactRange(px) && inExactRange(py) && inExactRange(qx) && inExactRange(qy) && inExactRange(rx)
           && inExactRange(ry)))
         return false;
@@ -178,6 +214,16 @@ inline int liftedDeterminantSign(const LiftedRow& p, const LiftedRow& q, const L
                                                double rx, double ry, double rw, double tx, double ty, double tw,
                                                CGAL::Oriented_side& result)
 {
+    if (smallIntegerPoint(px, py) && smallIntegerPoint(qx, qy) && smallIntegerPoint(rx, ry) && smallIntegerPoint(tx, ty)
+        && smallIntegerWeight(pw) && smallIntegerWeight(qw) && smallIntegerWeight(rw) && smallIntegerWeight(tw)) {
+        const Wide ax = wide(px) - wide(tx), ay = wide(py) - wide(ty), bx = wide(qx) - wide(tx),
+                   by = wide(qy) - wide(ty), cx = wide(rx) - wide(tx), cy = wide(ry) - wide(ty);
+        const Wide az = ax * ax + ay * ay - wide(pw) + wide(tw), bz = bx * bx + by * by - wide(qw) + wide(tw),
+                   cz = cx * cx + cy * cy - wide(rw) + wide(tw);
+        const int s = signOfNumber(ax * (by * cz - cy * bz) - ay * (bx * cz - cx * bz) + az * (bx * cy - cx * by));
+        result = s > 0 ? CGAL::ON_POSITIVE_SIDE : s < 0 ? CGAL::ON_NEGATIVE_SIDE : CGAL::ON_ORIENTED_BOUNDARY;
+        return true;
+    }
     {
         // First in intervals, as CGAL's own filter: where every step is exact (integers, say,
         // however degenerate) they are points and decide a 0 too, which no bound can.
@@ -245,9 +291,18 @@ inline int liftedDeterminantSign(const LiftedRow& p, const LiftedRow& q, const L
 inline CGAL::Oriented_side powerSideOnALine(double px, double py, double pw, double qx, double qy, double qw, double tx,
                                             double ty, double tw)
 {
-    const LiftedRow p = liftedRow(px, py, pw, tx, ty, tw), q = liftedRow(qx, qy, qw, tx, ty, tw);
     const bool alongX = px != qx;
     const int order = alongX ? (px < qx ? -1 : 1) : (py < qy ? -1 : py > qy ? 1 : 0);
+    if (smallIntegerPoint(px, py) && smallIntegerPoint(qx, qy) && smallIntegerPoint(tx, ty) && smallIntegerWeight(pw)
+        && smallIntegerWeight(qw) && smallIntegerWeight(tw)) {
+        const Wide ax = wide(px) - wide(tx), ay = wide(py) - wide(ty), bx = wide(qx) - wide(tx),
+                   by = wide(qy) - wide(ty);
+        const Wide pz = ax * ax + ay * ay - wide(pw) + wide(tw), qz = bx * bx + by * by - wide(qw) + wide(tw);
+        // pa · qz - qa · pz
+        const int s = order * signOfNumber(alongX ? ax * qz - bx * pz : ay * qz - by * pz);
+        return s > 0 ? CGAL::ON_POSITIVE_SIDE : s < 0 ? CGAL::ON_NEGATIVE_SIDE : CGAL::ON_ORIENTED_BOUNDARY;
+    }
+    const LiftedRow p = liftedRow(px, py, pw, tx, ty, tw), q = liftedRow(qx, qy, qw, tx, ty, tw);
     const Difference& pa = alongX ? p.x : p.y;
     const Difference& qa = alongX ? q.x : q.y;
     std::array<double, 56> left, right, total;

@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "envelope/outline.h"
@@ -74,6 +75,24 @@ const std::vector<Case> kCases = {
      {true, false, false},
      0,
      {1, -1, 0}},
+    // More than a thousand circles through the origin, centres (m² - k², 2mk) of radius m² + k²
+    // for 1 <= k < m <= 17 in the eight octants: every power test is degenerate. The union
+    // reaches 2 max(u · c) along each direction u, so the circles whose centres make the hull
+    // of the centres show, the last eight: (33, 544) and its turns and mirrors.
+    {"circles through one point",
+     [] {
+         std::vector<Circle> cs;
+         for (int m = 2; m <= 17; ++m)
+             for (int k = 1; k < m; ++k) {
+                 const double a = m * m - k * k, b = 2 * m * k, r = m * m + k * k;
+                 for (const auto& [x, y] :
+                      {std::pair{a, b}, {b, a}, {-a, b}, {-b, a}, {a, -b}, {b, -a}, {-a, -b}, {-b, -a}})
+                     cs.push_back({x, y, r});
+             }
+         return cs;
+     }(),
+     {{1080, 1082, 1083, 1087, 1086, 1084, 1085, 1081}},
+     {false}},
 };
 
 // A test name of a case's own name: its letters and digits, the rest as underscores.

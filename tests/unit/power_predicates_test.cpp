@@ -69,6 +69,31 @@ const Kind kKinds[] = {
          }
          return w;
      }},
+    // Integers either side of the bounds of the work in 128-bit integers (coordinates below 2^27
+    // and weights below 2^56 in size), and far beyond them (2^33 and 2^68), where that work would
+    // overflow: all orthogonal to one circle of imaginary radius (the power test is 0), or one
+    // weight a unit of its last place off.
+    {"integers at the limit",
+     [](std::mt19937_64& b) {
+         const bool far = b() & 1;
+         const long long edge = far ? 1LL << 23 : 1LL << 25;
+         const double unit = far ? 0x1p8 : 1;
+         const auto step = [&]() {
+             const long long m
+                 = b() % 4 == 0 ? ((b() & 1) ? edge : -edge) : static_cast<long long>(b() % (2 * edge + 1)) - edge;
+             return static_cast<double>(m) * unit;
+         };
+         const double base = far ? ((b() & 1) ? 0x1p67 : 0x1p66) : ((b() & 1) ? 0x1p55 : 0x1p54);
+         std::vector<Weighted> w;
+         for (int k = 0; k < 4; ++k) {
+             const double u = step(), v = step();
+             double weight = 16 * (u * u + v * v) + base;  // exact: at most 48 bits from the lowest to the highest
+             if (k == 3 && (b() & 1))
+                 weight = std::nextafter(weight, (b() & 1) ? HUGE_VAL : 0.0);
+             w.emplace_back(Point(4 * u, 4 * v), weight);
+         }
+         return w;
+     }},
     // Points of one line, at decimal steps (not exact in binary), and weights that may repeat.
     {"collinear",
      [](std::mt19937_64& b) {
