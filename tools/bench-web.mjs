@@ -19,8 +19,12 @@ async function open(dir) {
 }
 const page = await open(site), before = process.env.BEFORE ? await open(path.resolve(process.env.BEFORE)) : null;
 
-// Milliseconds from the file input's change to the download link offered, on the page's clock.
+// Milliseconds from the file input's change to the download link offered, on the page's clock,
+// from a page at rest: the run before has drawn its pictures and the page has painted them, as
+// for a user who looks at one result before choosing the next file.
 async function pageTime(file, page) {
+  await page.waitForFunction(() => document.body.dataset.state !== 'working', {timeout: 0});
+  await page.evaluate(() => new Promise((painted) => requestAnimationFrame(() => requestAnimationFrame(painted))));
   await page.evaluate(() => {
     const input = document.getElementById('file'), link = document.getElementById('download');
     input.value = '';

@@ -114,11 +114,20 @@
     document.body.dataset.state = 'done';
   }
 
+  // The drawings of the run before go first of all, before a new file is read: a large
+  // drawing left in the page while the next run goes held that run's answer back by as long
+  // as the run took.
+  function clearViews() {
+    for (const svg of [$('before'), $('after')])
+      svg.replaceChildren();
+  }
+
   // A run of the drawing with the form's options; bytes, an ArrayBuffer handed over to the
   // Worker, with a new file only.
   function run(bytes) {
     if (!drawing)
       return;
+    clearViews();
     const id = ++runs;
     // What the page is at, for a program that drives it: working, then done, with the run's number.
     Object.assign(document.body.dataset, {state: 'working', run: String(id)});
@@ -156,6 +165,7 @@
   async function take(file) {
     if (!file)
       return;
+    clearViews();
     const bytes = await file.arrayBuffer();
     drawing = {name: file.name, size: bytes.byteLength, fresh: true};
     const box = $('layers');

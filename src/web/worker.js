@@ -2,18 +2,25 @@
 // drawings are made here, so that a large drawing leaves the page free. It takes {id, args}
 // and, with a new file, its bytes (an ArrayBuffer, handed over) and name, which it keeps for
 // the runs that follow. For each it posts {id, phase} as the run goes on, then {id, status,
-// console, output} (the result's bytes handed over, not copied), then {id, pictures, layers}:
+// console, output} (the result's bytes handed over, not copied), then, unless a newer run has
+// been asked for meanwhile, {id, pictures, layers}:
 // sotowaPictures' drawings of the run (null where it stopped before the envelope) and the
 // layers of the drawing's circles.
 const ready = createSotowa().then(sotowaApi);
 let drawing = null;  // {bytes, name, entities, layers} of the file the page chose
+let latest = 0;      // the newest run asked for
 self.onmessage = async (event) => {
   const {id, bytes, name, args} = event.data;
+  latest = id;
   const api = await ready;
   if (bytes)
     drawing = {bytes: new Uint8Array(bytes), name, entities: null, layers: null};
   const {numbers, ...answer} = api.runDxf(drawing.bytes, args, drawing.name, (phase) => self.postMessage({id, phase}));
   self.postMessage({id, ...answer}, answer.output ? [answer.output.buffer] : []);
+  // A run asked for meanwhile comes first: the drawings of this one would only keep it waiting.
+  await new Promise((next) => setTimeout(next));
+  if (id !== latest)
+    return;
   if (!drawing.entities)
     ({entities: drawing.entities, layers: drawing.layers} = sotowaPictures.entitiesOf(drawing.bytes));
   const pictures = numbers && sotowaPictures.picturesOf(drawing.entities, sotowaDrawingOf(numbers));
