@@ -39,20 +39,24 @@ void Progress::show()
         const std::uint64_t total = total_.load(std::memory_order_relaxed);
         if (total > 0) {
             const std::uint64_t done = std::min(done_.load(std::memory_order_relaxed), total);
-            line += " " + std::to_string(static_cast<unsigned>(done * 100.0 / static_cast<double>(total))) + "%";
+            line += ' ';
+            line += std::to_string(static_cast<unsigned>(done * 100.0 / static_cast<double>(total)));
+            line += '%';
         }
         if (line == last)
             continue;
         last = line;
         // Over the line before, blanks where the new one is shorter.
-        std::string text = "\r" + line;
+        std::string text(1, '\r');
+        text += line;
         if (line.size() < shown_)
             text.append(shown_ - line.size(), ' ');
         shown_ = std::max(shown_, line.size());
         errors_->putBytes(text.data(), text.size());
     }
     if (shown_ > 0) {
-        const std::string clear = "\r" + std::string(shown_, ' ') + "\r";
+        std::string clear(shown_ + 2, ' ');
+        clear.front() = clear.back() = '\r';
         errors_->putBytes(clear.data(), clear.size());
     }
 }
