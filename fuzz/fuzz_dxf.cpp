@@ -55,23 +55,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
     (void)std::remove("out.dxf");
 
+    // Each bit of the choice adds one option of the tool.
+    const std::vector<std::vector<std::string>> options
+        = {{"--polylines"}, {"--keep"},          {"--layer", "0"},    {"--grow", "0.5"}, {"--to-layer", "Envelope"},
+           {"--fill"},      {"--round", "0.75"}, {"--shrink", "0.25"}};
     std::vector<std::string> args = {"sotowa-dxf"};
-    if (choice & 1)
-        args.push_back("--polylines");
-    if (choice & 2)
-        args.push_back("--keep");
-    if (choice & 4)
-        args.insert(args.end(), {"--layer", "0"});
-    if (choice & 8)
-        args.insert(args.end(), {"--grow", "0.5"});
-    if (choice & 16)
-        args.insert(args.end(), {"--to-layer", "Envelope"});
-    if (choice & 32)
-        args.push_back("--fill");
-    if (choice & 64)
-        args.insert(args.end(), {"--round", "0.75"});
-    if (choice & 128)
-        args.insert(args.end(), {"--shrink", "0.25"});
+    for (std::size_t bit = 0; bit < options.size(); ++bit)
+        if (choice & (1u << bit))
+            args.insert(args.end(), options[bit].begin(), options[bit].end());
     args.insert(args.end(), {"in.dxf", "out.dxf"});
     std::vector<char*> argv;
     for (std::string& a : args)

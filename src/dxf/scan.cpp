@@ -167,8 +167,6 @@ bool Walk::run()
 
 }  // namespace
 
-// The bounds of the filter's circle records (see sotowa_limits.h); a DXF circle is a disc, so
-// its radius is above the smallest one, never 0.
 void CircleSpans::add(std::uint64_t begin, std::uint64_t end)
 {
     for (std::uint64_t v : {begin - lastEnd_, end - begin}) {
@@ -199,6 +197,8 @@ void CircleSpans::Reader::next()
     end_ = begin_ + number();
 }
 
+// The bounds of the filter's circle records (see sotowa_limits.h); a DXF circle is a disc, so
+// its radius is above the smallest one, never 0.
 bool withinCircleBounds(const envelope::Circle& c)
 {
     return std::fabs(c.x) <= kLargestCircleNumber && std::fabs(c.y) <= kLargestCircleNumber
