@@ -1,6 +1,6 @@
 // worker.js - the end of sotowa-worker.js, the page's Worker: sotowa-dxf runs here, and the
 // drawings are made here, so that a large drawing leaves the page free. It takes {id, args}
-// and, with a new file, its bytes (an ArrayBuffer, handed over) and name, which it keeps for
+// and, with a new file, the File and its name; it reads the file's bytes and keeps them for
 // the runs that follow. For each it posts {id, phase} as the run goes on, then {id, status,
 // console, output} (the result's bytes handed over, not copied), then, unless a newer run has
 // been asked for meanwhile, {id, pictures, layers}:
@@ -10,11 +10,12 @@ const ready = createSotowa().then(sotowaApi);
 let drawing = null;  // {bytes, name, entities, layers} of the file the page chose
 let latest = 0;      // the newest run asked for
 self.onmessage = async (event) => {
-  const {id, bytes, name, args} = event.data;
+  const {id, file, name, args} = event.data;
   latest = id;
+  // Read at once, before any await, so that a run asked for next finds this file's bytes.
+  if (file)
+    drawing = {bytes: new Uint8Array(new FileReaderSync().readAsArrayBuffer(file)), name, entities: null, layers: null};
   const api = await ready;
-  if (bytes)
-    drawing = {bytes: new Uint8Array(bytes), name, entities: null, layers: null};
   const {numbers, ...answer} = api.runDxf(drawing.bytes, args, drawing.name, (phase) => self.postMessage({id, phase}));
   self.postMessage({id, ...answer}, answer.output ? [answer.output.buffer] : []);
   // A run asked for meanwhile comes first: the drawings of this one would only keep it waiting.
