@@ -23,6 +23,8 @@ const page = await open(site), before = process.env.BEFORE ? await open(path.res
 // from a page at rest: the run before has drawn its pictures and the page has painted them, as
 // for a user who looks at one result before choosing the next file.
 async function pageTime(file, page) {
+  // The page in front, as the one a user works in: Chromium paints no frame of a page behind.
+  await page.bringToFront();
   await page.waitForFunction(() => document.body.dataset.state !== 'working', {timeout: 0});
   await page.evaluate(() => new Promise((painted) => requestAnimationFrame(() => requestAnimationFrame(painted))));
   await page.evaluate(() => {
