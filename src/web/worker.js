@@ -13,8 +13,20 @@ self.onmessage = async (event) => {
   const {id, file, name, args} = event.data;
   latest = id;
   // Read at once, before any await, so that a run asked for next finds this file's bytes.
-  if (file)
-    drawing = {bytes: new Uint8Array(new FileReaderSync().readAsArrayBuffer(file)), name, entities: null, layers: null};
+  if (file) {
+    drawing = {bytes: null, name, unread: '', entities: null, layers: null};
+    try {
+      drawing.bytes = new Uint8Array(new FileReaderSync().readAsArrayBuffer(file));
+    } catch (e) {
+      // A file changed or gone since it was chosen: as sotowa-dxf says of a file it cannot open.
+      drawing.unread = `sotowa-dxf: cannot open ${name}: ${e.message}\n`;
+    }
+  }
+  if (drawing.unread) {
+    self.postMessage({id, status: 1, console: drawing.unread, output: null});
+    self.postMessage({id, pictures: null, layers: []});
+    return;
+  }
   const api = await ready;
   const {numbers, ...answer} = api.runDxf(drawing.bytes, args, drawing.name, (phase) => self.postMessage({id, phase}));
   self.postMessage({id, ...answer}, answer.output ? [answer.output.buffer] : []);

@@ -115,7 +115,8 @@ const tests = {
   },
 
   // A broken file shows the tool's message and takes back what an earlier file offered; a
-  // wrong option shows the usage; a good file after them is offered again.
+  // wrong option shows the usage, a file that cannot be read says so; a good file after them
+  // is offered again.
   async badInputShowsTheMessageAndOffersNothing({page}) {
     const broken = path.join(work, 'broken.dxf');
     fs.writeFileSync(broken, '0\nSECTION\n2\nENTITIES\n0\nCIRCLE\n10\n1.5\n20\nabc\n40\n1\n0\nENDSEC\n0\nEOF\n');
@@ -125,6 +126,21 @@ const tests = {
     if (got.offered || !/^sotowa-dxf: broken\.dxf:10: /.test(got.message))
       faults.push(`broken file: offered ${got.offered}, message ${JSON.stringify(got.message)}`);
     faults.push(await samePageAndNative(page, broken, {grow: '-1'}, ['--grow', '-1']));
+    // A file changed on the disk after it was chosen cannot be read any more.
+    const changed = path.join(work, 'changed.dxf');
+    fs.copyFileSync(good, changed);
+    await page.evaluate(() =>
+      document.body.append(Object.assign(document.createElement('input'), {type: 'file', id: 'chosen'})));
+    await (await page.$('#chosen')).uploadFile(changed);
+    fs.appendFileSync(changed, '999\nchanged\n');
+    const unread = await afterRun(page, () => page.evaluate(() => {
+      const chosen = document.getElementById('chosen'), transfer = new DataTransfer();
+      transfer.items.add(chosen.files[0]);
+      chosen.remove();
+      document.dispatchEvent(new DragEvent('drop', {dataTransfer: transfer, bubbles: true, cancelable: true}));
+    }));
+    if (unread.offered || !/^sotowa-dxf: cannot open changed\.dxf: ./.test(unread.message))
+      faults.push(`changed file: offered ${unread.offered}, message ${JSON.stringify(unread.message)}`);
     faults.push(await samePageAndNative(page, good, {}, []));
     return faults.filter(Boolean).join('\n');
   },
