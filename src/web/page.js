@@ -108,8 +108,8 @@
       $('notes').textContent += counts;
       // The result is the drawing with the circles taken replaced by the envelope, or beside it.
       const keep = form.elements.keep.checked, as = (kind, pieces) => pieces.map((d) => [kind, d]);
-      fit({before: [['other', others], ...as('taken', taken)],
-           after: [['other', others], ...as('other', keep ? taken : []), ...as('envelope', envelope)]}, bounds);
+      fit({before: [...as('other', others), ...as('taken', taken)],
+           after: [...as('other', keep ? [...others, ...taken] : others), ...as('envelope', envelope)]}, bounds);
     }
     document.body.dataset.state = 'done';
   }

@@ -120,7 +120,7 @@ const sotowaPictures = (() => {
   }
 
   // The path data of items in pieces, each piece the items whose centres lie in one cell of a
-  // grid over bounds. The browser rasterises a view in tiles, and each tile draws every path
+  // grid over bounds (or the cell nearest). The browser rasterises a view in tiles, and each tile draws every path
   // that reaches into it: 50000 circles in one path were drawn once per tile, a second and
   // more after the drawing was shown, and the page could not take the next file meanwhile.
   // A small drawing stays one path.
@@ -133,12 +133,12 @@ const sotowaPictures = (() => {
       const [x, y] = centreOf(item);
       cells[cellOf(y, y0, y1) * side + cellOf(x, x0, x1)].push(pathOf(item));
     }
-    return cells.filter((c) => c.length).map((c) => c.join(''));
+    return cells.map((c) => c.join('')).filter((d) => d);
   }
 
   // What the page shows of a run: the counts, the bounds of the view and the path data of the
-  // other entities, the circles taken and the envelope (these two in pieces), from
-  // entitiesOf(bytes) and from what the run took and made (sotowaDrawingOf).
+  // other entities, the circles taken and the envelope, each in pieces, from entitiesOf(bytes)
+  // and from what the run took and made (sotowaDrawingOf).
   function picturesOf(entities, made) {
     const why = {unusable: 'unusable', inBlocks: 'in blocks', paperSpace: 'in paper space', otherPlane: 'in another plane'};
     const kept = Object.entries(made.kept).filter(([, n]) => n > 0).map(([k, n]) => `${n} ${why[k]}`);
@@ -158,7 +158,7 @@ const sotowaPictures = (() => {
     const taken = inCells(circles, bounds, ([x, y]) => [x, y], ([x, y, r]) => circlePath(x, y, r));
     const envelope = inCells(made.loops.flatMap((l) => l.arcs), bounds, (a) => a.center,
                              (a) => arcPath(a.center[0], a.center[1], a.radius, a.startAngle, a.endAngle));
-    const others = entities.map((e) => entityPath(e, true)).join('');
+    const others = inCells(entities, bounds, (e) => e.points[0] ?? [NaN, NaN], (e) => entityPath(e, true));
     return {counts, bounds, others, taken, envelope};
   }
 

@@ -168,22 +168,25 @@ const tests = {
   },
 
   // A large drawing is drawn in pieces, so that the browser paints each part of a view from
-  // the few pieces that reach it; no circle or arc is lost on the way: a subpath a circle
+  // the few pieces that reach it; nothing is lost on the way: a subpath a line, one a circle
   // taken and one an arc of the envelope, as many as the ES module finds.
   async aLargeDrawingIsDrawnWhole({page}) {
     const circles = Array.from({length: 3000}, (_, k) =>
       [(k % 60) * 10 + (k % 7), Math.floor(k / 60) * 10, 6 + (k % 3)]);
     const file = path.join(work, 'large.dxf');
-    fs.writeFileSync(file, `0\nSECTION\n2\nENTITIES\n${circles.map(([x, y, r]) =>
+    const lines = circles.slice(0, 1000).map(([x, y]) =>
+      `0\nLINE\n8\n0\n10\n${x}\n20\n${y}\n11\n${x + 5}\n21\n${y + 5}\n`);
+    fs.writeFileSync(file, `0\nSECTION\n2\nENTITIES\n${lines.join('')}${circles.map(([x, y, r]) =>
       `0\nCIRCLE\n8\n0\n10\n${x}\n20\n${y}\n40\n${r}\n`).join('')}0\nENDSEC\n0\nEOF\n`);
     await runPage(page, file);
-    const shown = await page.evaluate(() => Object.fromEntries(['#before .taken', '#after .envelope'].map((kind) => {
+    const kinds = ['#before .other', '#before .taken', '#after .envelope'];
+    const shown = await page.evaluate((kinds) => Object.fromEntries(kinds.map((kind) => {
       const pieces = [...document.querySelectorAll(kind)].map((p) => p.getAttribute('d'));
       return [kind, {pieces: pieces.length, subpaths: pieces.join('').split('M').length - 1}];
-    })));
+    })), kinds);
     const {outline} = await import(pathToFileURL(path.join(site, 'sotowa.mjs')));
     const arcs = outline(circles).loops.reduce((n, loop) => n + loop.arcs.length, 0);
-    const want = {'#before .taken': circles.length, '#after .envelope': arcs};
+    const want = {'#before .other': lines.length, '#before .taken': circles.length, '#after .envelope': arcs};
     return Object.entries(want).filter(([kind, n]) => shown[kind].subpaths !== n || shown[kind].pieces < 2)
       .map(([kind, n]) => `${kind}: ${JSON.stringify(shown[kind])}, not ${n} subpaths in pieces`).join('\n');
   },
