@@ -120,15 +120,16 @@ const sotowaPictures = (() => {
   }
 
   // The path data of items in pieces, each piece the items whose centres lie in one cell of a
-  // grid over bounds (or the cell nearest). The browser rasterises a view in tiles, and each tile draws every path
-  // that reaches into it: 50000 circles in one path were drawn once per tile, a second and
-  // more after the drawing was shown, and the page could not take the next file meanwhile.
-  // A small drawing stays one path.
+  // grid over bounds (or in the cell nearest). The browser rasterises a view in tiles, and
+  // each tile draws every path that reaches into it: 50000 circles in one path were drawn
+  // once per tile, a second and more after the drawing was shown, and the page could not
+  // take the next file meanwhile. A small drawing stays one path.
   function inCells(items, bounds, centreOf, pathOf) {
     const side = Math.min(32, Math.ceil(Math.sqrt(items.length / 256))) || 1;
     const [x0, y0, x1, y1] = bounds, cells = Array.from({length: side * side}, () => []);
     // NaN, of a centre not finite or of bounds of no width, is the first cell.
-    const cellOf = (v, low, high) => Math.min(side - 1, Math.max(0, Math.floor((v - low) / (high - low) * side)) || 0);
+    const cellOf = (v, low, high) =>
+      Math.min(side - 1, Math.max(0, Math.floor((v - low) / (high - low) * side)) || 0);
     for (const item of items) {
       const [x, y] = centreOf(item);
       cells[cellOf(y, y0, y1) * side + cellOf(x, x0, x1)].push(pathOf(item));

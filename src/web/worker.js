@@ -7,7 +7,7 @@
 // sotowaPictures' drawings of the run (null where it stopped before the envelope) and the
 // layers of the drawing's circles.
 const ready = createSotowa().then(sotowaApi);
-let drawing = null;  // {bytes, name, entities, layers} of the file the page chose
+let drawing = null;  // {bytes, name, unread, entities, layers} of the file the page chose
 let latest = 0;      // the newest run asked for
 self.onmessage = async (event) => {
   const {id, file, name, args} = event.data;
