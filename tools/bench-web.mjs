@@ -12,8 +12,10 @@ const median = (v) => v.sort((a, b) => a - b)[Math.floor((v.length - 1) / 2)];
 
 const browser = await puppeteer.launch({executablePath: process.env.CHROMIUM || '/usr/bin/chromium', headless: true,
   args: ['--no-sandbox', '--disable-gpu'], protocolTimeout: 600000});
+// Each page in a context of its own, so in a process of its own: pages of one process share
+// its thread, and the one resting would hold up the other with its painting.
 async function open(dir) {
-  const page = await browser.newPage();
+  const page = await (await browser.createBrowserContext()).newPage();
   await page.goto(pathToFileURL(path.join(dir, 'index.html')).href);
   return page;
 }
@@ -23,6 +25,8 @@ const page = await open(site), before = process.env.BEFORE ? await open(path.res
 // from a page at rest: the run before has drawn its pictures and the page has painted them, as
 // for a user who looks at one result before choosing the next file.
 async function pageTime(file, page) {
+  // The page in front, as the one a user works in: Chromium paints no frame of a page behind.
+  await page.bringToFront();
   await page.waitForFunction(() => document.body.dataset.state !== 'working', {timeout: 0});
   await page.evaluate(() => new Promise((painted) => requestAnimationFrame(() => requestAnimationFrame(painted))));
   await page.evaluate(() => {

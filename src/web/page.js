@@ -7,7 +7,7 @@
   const $ = (id) => document.getElementById(id);
   const form = $('options'), fileInput = $('file'), drop = $('drop');
   const worker = new Worker(URL.createObjectURL(new Blob([SOTOWA_WORKER_SOURCE], {type: 'text/javascript'})));
-  let drawing = null;  // {name, size, fresh} of the file chosen; the Worker holds its bytes
+  let drawing = null;  // {name, size, fresh} of the file chosen; the Worker reads and holds its bytes
   let runs = 0;        // the latest run; the answers of earlier ones are dropped
   let downloadUrl = null, ticking = null;
 
@@ -107,9 +107,9 @@
       const {counts, bounds, others, taken, envelope} = pictures;
       $('notes').textContent += counts;
       // The result is the drawing with the circles taken replaced by the envelope, or beside it.
-      const keep = form.elements.keep.checked;
-      fit({before: [['other', others], ['taken', taken]],
-           after: [['other', keep ? others + taken : others], ['envelope', envelope]]}, bounds);
+      const keep = form.elements.keep.checked, as = (kind, pieces) => pieces.map((d) => [kind, d]);
+      fit({before: [...as('other', others), ...as('taken', taken)],
+           after: [...as('other', keep ? [...others, ...taken] : others), ...as('envelope', envelope)]}, bounds);
     }
     document.body.dataset.state = 'done';
   }
@@ -122,9 +122,8 @@
       svg.replaceChildren();
   }
 
-  // A run of the drawing with the form's options; bytes, an ArrayBuffer handed over to the
-  // Worker, with a new file only.
-  function run(bytes) {
+  // A run of the drawing with the form's options; file, the File itself, with a new file only.
+  function run(file) {
     if (!drawing)
       return;
     clearViews();
@@ -158,20 +157,20 @@
         draw(answer);
     };
     const name = drawing.name, args = argumentsOf();
-    worker.postMessage(bytes ? {id, args, bytes, name} : {id, args}, bytes ? [bytes] : []);
+    worker.postMessage(file ? {id, args, file, name} : {id, args});
   }
 
-  // A new file starts afresh: its own layers, the other options as they are.
-  async function take(file) {
+  // A new file starts afresh: its own layers, the other options as they are. The Worker reads
+  // the file: read here, the bytes would wait for the page to paint the frame the choice of
+  // the file made, and a large drawing of the run before takes long to paint.
+  function take(file) {
     if (!file)
       return;
-    clearViews();
-    const bytes = await file.arrayBuffer();
-    drawing = {name: file.name, size: bytes.byteLength, fresh: true};
+    drawing = {name: file.name, size: file.size, fresh: true};
     const box = $('layers');
     box.querySelectorAll('label').forEach((l) => l.remove());
     box.hidden = true;
-    run(bytes);
+    run(file);
   }
 
   fileInput.addEventListener('change', () => take(fileInput.files[0]));

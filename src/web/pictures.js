@@ -119,9 +119,27 @@ const sotowaPictures = (() => {
     return b;
   }
 
+  // The path data of items in pieces, each piece the items whose centres lie in one cell of a
+  // grid over bounds (or in the cell nearest). The browser rasterises a view in tiles, and
+  // each tile draws every path that reaches into it: 50000 circles in one path were drawn
+  // once per tile, a second and more after the drawing was shown, and the page could not
+  // take the next file meanwhile. A small drawing stays one path.
+  function inCells(items, bounds, centreOf, pathOf) {
+    const side = Math.min(32, Math.ceil(Math.sqrt(items.length / 256))) || 1;
+    const [x0, y0, x1, y1] = bounds, cells = Array.from({length: side * side}, () => []);
+    // NaN, of a centre not finite or of bounds of no width, is the first cell.
+    const cellOf = (v, low, high) =>
+      Math.min(side - 1, Math.max(0, Math.floor((v - low) / (high - low) * side)) || 0);
+    for (const item of items) {
+      const [x, y] = centreOf(item);
+      cells[cellOf(y, y0, y1) * side + cellOf(x, x0, x1)].push(pathOf(item));
+    }
+    return cells.map((c) => c.join('')).filter((d) => d);
+  }
+
   // What the page shows of a run: the counts, the bounds of the view and the path data of the
-  // other entities, the circles taken and the envelope, from entitiesOf(bytes) and from what
-  // the run took and made (sotowaDrawingOf).
+  // other entities, the circles taken and the envelope, each in pieces, from entitiesOf(bytes)
+  // and from what the run took and made (sotowaDrawingOf).
   function picturesOf(entities, made) {
     const why = {unusable: 'unusable', inBlocks: 'in blocks', paperSpace: 'in paper space', otherPlane: 'in another plane'};
     const kept = Object.entries(made.kept).filter(([, n]) => n > 0).map(([k, n]) => `${n} ${why[k]}`);
@@ -134,13 +152,14 @@ const sotowaPictures = (() => {
     // Circles that would be drawn over one another at a thousandth of the drawing's size are
     // drawn once: a pile of near-copies would keep the browser painting for seconds.
     const unit = Math.max(bounds[2] - bounds[0], bounds[3] - bounds[1]) / 1000 || 1, seen = new Set();
-    const taken = made.circles.filter(([x, y, r]) => {
+    const circles = made.circles.filter(([x, y, r]) => {
       const key = `${Math.round(x / unit)} ${Math.round(y / unit)} ${Math.round(r / unit)}`;
       return !seen.has(key) && seen.add(key);
-    }).map(([x, y, r]) => circlePath(x, y, r)).join('');
-    const envelope = made.loops.map((l) => l.arcs.map((a) =>
-      arcPath(a.center[0], a.center[1], a.radius, a.startAngle, a.endAngle)).join('')).join('');
-    const others = entities.map((e) => entityPath(e, true)).join('');
+    });
+    const taken = inCells(circles, bounds, ([x, y]) => [x, y], ([x, y, r]) => circlePath(x, y, r));
+    const envelope = inCells(made.loops.flatMap((l) => l.arcs), bounds, (a) => a.center,
+                             (a) => arcPath(a.center[0], a.center[1], a.radius, a.startAngle, a.endAngle));
+    const others = inCells(entities, bounds, (e) => e.points[0] ?? [NaN, NaN], (e) => entityPath(e, true));
     return {counts, bounds, others, taken, envelope};
   }
 

@@ -115,7 +115,8 @@ const tests = {
   },
 
   // A broken file shows the tool's message and takes back what an earlier file offered; a
-  // wrong option shows the usage; a good file after them is offered again.
+  // wrong option shows the usage, a file that cannot be read says so; a good file after them
+  // is offered again.
   async badInputShowsTheMessageAndOffersNothing({page}) {
     const broken = path.join(work, 'broken.dxf');
     fs.writeFileSync(broken, '0\nSECTION\n2\nENTITIES\n0\nCIRCLE\n10\n1.5\n20\nabc\n40\n1\n0\nENDSEC\n0\nEOF\n');
@@ -125,6 +126,21 @@ const tests = {
     if (got.offered || !/^sotowa-dxf: broken\.dxf:10: /.test(got.message))
       faults.push(`broken file: offered ${got.offered}, message ${JSON.stringify(got.message)}`);
     faults.push(await samePageAndNative(page, broken, {grow: '-1'}, ['--grow', '-1']));
+    // A file changed on the disk after it was chosen cannot be read any more.
+    const changed = path.join(work, 'changed.dxf');
+    fs.copyFileSync(good, changed);
+    await page.evaluate(() =>
+      document.body.append(Object.assign(document.createElement('input'), {type: 'file', id: 'chosen'})));
+    await (await page.$('#chosen')).uploadFile(changed);
+    fs.appendFileSync(changed, '999\nchanged\n');
+    const unread = await afterRun(page, () => page.evaluate(() => {
+      const chosen = document.getElementById('chosen'), transfer = new DataTransfer();
+      transfer.items.add(chosen.files[0]);
+      chosen.remove();
+      document.dispatchEvent(new DragEvent('drop', {dataTransfer: transfer, bubbles: true, cancelable: true}));
+    }));
+    if (unread.offered || !/^sotowa-dxf: cannot open changed\.dxf: ./.test(unread.message))
+      faults.push(`changed file: offered ${unread.offered}, message ${JSON.stringify(unread.message)}`);
     faults.push(await samePageAndNative(page, good, {}, []));
     return faults.filter(Boolean).join('\n');
   },
@@ -149,6 +165,30 @@ const tests = {
     if (!fs.existsSync(saved))
       return `nothing saved: ${fs.readdirSync(downloads)}`;
     return fs.readFileSync(saved).equals(runNative([], file).output) ? '' : 'the file saved differs';
+  },
+
+  // A large drawing is drawn in pieces, so that the browser paints each part of a view from
+  // the few pieces that reach it; nothing is lost on the way: a subpath a line, one a circle
+  // taken and one an arc of the envelope, as many as the ES module finds.
+  async aLargeDrawingIsDrawnWhole({page}) {
+    const circles = Array.from({length: 3000}, (_, k) =>
+      [(k % 60) * 10 + (k % 7), Math.floor(k / 60) * 10, 6 + (k % 3)]);
+    const file = path.join(work, 'large.dxf');
+    const lines = circles.slice(0, 1000).map(([x, y]) =>
+      `0\nLINE\n8\n0\n10\n${x}\n20\n${y}\n11\n${x + 5}\n21\n${y + 5}\n`);
+    fs.writeFileSync(file, `0\nSECTION\n2\nENTITIES\n${lines.join('')}${circles.map(([x, y, r]) =>
+      `0\nCIRCLE\n8\n0\n10\n${x}\n20\n${y}\n40\n${r}\n`).join('')}0\nENDSEC\n0\nEOF\n`);
+    await runPage(page, file);
+    const kinds = ['#before .other', '#before .taken', '#after .envelope'];
+    const shown = await page.evaluate((kinds) => Object.fromEntries(kinds.map((kind) => {
+      const pieces = [...document.querySelectorAll(kind)].map((p) => p.getAttribute('d'));
+      return [kind, {pieces: pieces.length, subpaths: pieces.join('').split('M').length - 1}];
+    })), kinds);
+    const {outline} = await import(pathToFileURL(path.join(site, 'sotowa.mjs')));
+    const arcs = outline(circles).loops.reduce((n, loop) => n + loop.arcs.length, 0);
+    const want = {'#before .other': lines.length, '#before .taken': circles.length, '#after .envelope': arcs};
+    return Object.entries(want).filter(([kind, n]) => shown[kind].subpaths !== n || shown[kind].pieces < 2)
+      .map(([kind, n]) => `${kind}: ${JSON.stringify(shown[kind])}, not ${n} subpaths in pieces`).join('\n');
   },
 
   // The page with the example, by pixels against the picture recorded in docs/.
