@@ -195,6 +195,8 @@ void meet(const std::vector<Disc>& discs, Covers& covers, std::size_t a, std::si
         const std::size_t s = discs[a].source, t = discs[b].source;
         outline.contacts.push_back({std::min(s, t), std::max(s, t), exact});
     };
+    if (surelyApartBeyond(p, q, slack))
+        return;
     const std::size_t smaller = p.r < q.r ? a : b;
     const PairLengths l = pairLengths(p, q);
     if (l.outsideSign <= 0) {
@@ -245,6 +247,22 @@ ArcEnds arcEndsOf(const VisibleArc& p)
         return {Arc{}, {0, 1}, {0, 1}};
     const Arc arc = toNormalForm(p.from, p.to);
     return {arc, sinCosDegrees(arc.start), sinCosDegrees(arc.end)};
+}
+
+// Whether an arc of c spanning degrees (0 to 360) is left out: fewer degrees than the
+// shortest, or a chord shorter than the shortest arc. The chord 2 r sin(h), h half the span up
+// to 90 degrees, is at least 2 r h / 90, the sine lying above its chord from 0 to 90; where
+// half of that bound already reaches the shortest, so does the rounded chord, and no sine is
+// worked out.
+bool tooShort(double degrees, const Circle& c, const OutlineSettings& settings)
+{
+    if (degrees < settings.shortestDegrees)
+        return true;
+    const double half = std::min(degrees, 180.0) / 2, shortest = settings.shortestArc * magnitude(c);
+    const double below = c.r * half / 90;
+    if (below >= shortest && below >= std::numeric_limits<double>::min())
+        return false;
+    return 2 * c.r * sinCosDegrees(half).sin < shortest;
 }
 
 Point pointOn(const Circle& c, const SinCos& a)
@@ -853,12 +871,7 @@ Outline outlineOf(std::span<const Circle> circles, const OutlineSettings& settin
         eachArc([&](const VisibleArc&) { ++most; });
         pieces.reserve(most);
         eachArc([&](const VisibleArc& p) {
-            const Circle& c = discs[p.disc].circle;
-            const bool tooShort = !p.whole
-                && (p.to - p.from < settings.shortestDegrees
-                    || 2 * c.r * sinCosDegrees(std::min(p.to - p.from, 180.0) / 2).sin
-                        < settings.shortestArc * magnitude(c));
-            if (!tooShort)
+            if (p.whole || !tooShort(p.to - p.from, discs[p.disc].circle, settings))
                 pieces.push_back(p);
         });
     }
@@ -896,30 +909,34 @@ Outline outlineOf(std::span<const Circle> circles, const OutlineSettings& settin
     std::vector<VisibleArc>().swap(pieces);
     std::vector<Disc>().swap(discs);
     // The arcs are in reading order of their circles, each circle's in order around it: a loop
-    // begins at its first arc, so that the loops come out by their first circle. Each loop's
-    // arcs are counted before they are placed (an arc follows at most one other, so a walk
-    // from an arc not yet placed meets only arcs not yet placed until it comes back to it).
+    // begins at its first arc, so that the loops come out by their first circle. Each loop is
+    // walked once, its arcs noted, and then placed in a list of their number (an arc follows at
+    // most one other, so a walk from an arc not yet placed meets only arcs not yet placed until
+    // it comes back to it): the walk from arc to arc goes all over memory, the placing does not
+    // wait on it.
     std::vector<bool> placed(sourceOf.size(), false);
     std::vector<ArcEnds> loopEnds;
+    std::vector<std::size_t> walked;
     for (std::size_t k = 0; k < sourceOf.size(); ++k) {
         if (placed[k])
             continue;
-        std::size_t length = 0;
-        for (std::size_t j = k; j != Chainer::kNone && !placed[j] && (j != k || length == 0); j = next[j])
-            ++length;
-        Loop loop;
-        loop.arcs.reserve(length);
-        loopEnds.clear();
+        walked.clear();
         std::size_t j = k;
         for (; j != Chainer::kNone && !placed[j]; j = next[j]) {
             placed[j] = true;
-            const std::size_t source = sourceOf[j];
+            walked.push_back(j);
+        }
+        Loop loop;
+        loop.arcs.reserve(walked.size());
+        loopEnds.clear();
+        for (const std::size_t w : walked) {
+            const std::size_t source = sourceOf[w];
             OutlineArc arc;
             arc.circle = circles[source];
-            arc.arc = ends[j].arc;
+            arc.arc = ends[w].arc;
             arc.source = source;
             loop.arcs.push_back(arc);
-            loopEnds.push_back(ends[j]);
+            loopEnds.push_back(ends[w]);
         }
         loop.closed = j == k || whole[k];
         placeEndsAndArea(loop, loopEnds);
