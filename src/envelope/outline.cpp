@@ -321,6 +321,7 @@ public:
         for (std::size_t k = 0; k < arcs.size(); ++k) {
             startPoints_.push_back(pointOn(discs[arcs[k].disc].circle, ends[k].from));
             endPoints_.push_back(pointOn(discs[arcs[k].disc].circle, ends[k].to));
+            taken_[k] = arcs[k].whole;
         }
         for (const VisibleArc& a : arcs)
             ++firstOfDisc_[a.disc + 1];
@@ -345,7 +346,7 @@ public:
 private:
     void consider(std::size_t j, const Point& end, const Point& start)
     {
-        if (taken_[j] || arcs_[j].whole)
+        if (taken_[j])
             return;
         const double dx = start.x - end.x, dy = start.y - end.y;
         const double d = std::sqrt(dx * dx + dy * dy);
@@ -408,7 +409,7 @@ private:
     const std::vector<Disc>& discs_;
     double join_;
     std::vector<std::size_t> firstOfDisc_;  // the arcs of disc d are firstOfDisc_[d] .. [d + 1]
-    std::vector<bool> taken_;
+    std::vector<bool> taken_;               // a whole circle from the start: no arc goes on onto it
     std::vector<Point> startPoints_, endPoints_;
     std::vector<Start> starts_;
     std::size_t best_ = kNone;
@@ -550,9 +551,12 @@ public:
             eachCell(boxOf(k), [&](std::size_t cell) { ++firstOfCell_[cell + 1]; });
         std::partial_sum(firstOfCell_.begin(), firstOfCell_.end(), firstOfCell_.begin());
         items_.resize(firstOfCell_.back());
-        std::vector<std::size_t> next(firstOfCell_.begin(), firstOfCell_.end() - 1);
+        // Each cell's start moves on as its items are placed, ending at the next cell's start:
+        // the starts are then back one place on, with no second array of them.
         for (std::size_t k = 0; k < n; ++k)
-            eachCell(boxOf(k), [&](std::size_t cell) { items_[next[cell]++] = static_cast<Item>(k); });
+            eachCell(boxOf(k), [&](std::size_t cell) { items_[firstOfCell_[cell]++] = static_cast<Item>(k); });
+        std::copy_backward(firstOfCell_.begin(), firstOfCell_.end() - 1, firstOfCell_.end());
+        firstOfCell_[0] = 0;
     }
 
     std::span<const Item> cell(std::size_t r, std::size_t c) const
