@@ -422,8 +422,8 @@ private:
 //
 // And the signed area that the loop encloses: the integral of (x dy - y dx) / 2 along each
 // arc, taken about the first circle's centre, so that coordinates far from the origin cancel
-// before the sums do.
-void placeEndsAndArea(Loop& loop, const std::vector<ArcEnds>& ends)
+// before the sums do. The loop's arc j has the ends ends[chained[j]].
+void placeEndsAndArea(Loop& loop, const std::vector<ArcEnds>& ends, std::span<const std::size_t> chained)
 {
     const std::size_t n = loop.arcs.size();
     const double ox = loop.arcs.front().circle.x, oy = loop.arcs.front().circle.y;
@@ -432,8 +432,8 @@ void placeEndsAndArea(Loop& loop, const std::vector<ArcEnds>& ends)
         OutlineArc& a = loop.arcs[j];
         const Circle& c = a.circle;
         const bool whole = a.arc.whole();
-        const SinCos& from = ends[j].from;
-        const SinCos& to = ends[j].to;
+        const SinCos& from = ends[chained[j]].from;
+        const SinCos& to = ends[chained[j]].to;
         a.start = pointOn(c, from);
         a.end = pointOn(c, to);
         const double x = c.x - ox, y = c.y - oy, radians = (whole ? 360 : a.arc.end - a.arc.start) * kPi / 180;
@@ -919,7 +919,6 @@ Outline outlineOf(std::span<const Circle> circles, const OutlineSettings& settin
     // it comes back to it): the walk from arc to arc goes all over memory, the placing does not
     // wait on it.
     std::vector<bool> placed(sourceOf.size(), false);
-    std::vector<ArcEnds> loopEnds;
     std::vector<std::size_t> walked;
     for (std::size_t k = 0; k < sourceOf.size(); ++k) {
         if (placed[k])
@@ -932,7 +931,6 @@ Outline outlineOf(std::span<const Circle> circles, const OutlineSettings& settin
         }
         Loop loop;
         loop.arcs.reserve(walked.size());
-        loopEnds.clear();
         for (const std::size_t w : walked) {
             const std::size_t source = sourceOf[w];
             OutlineArc arc;
@@ -940,15 +938,14 @@ Outline outlineOf(std::span<const Circle> circles, const OutlineSettings& settin
             arc.arc = ends[w].arc;
             arc.source = source;
             loop.arcs.push_back(arc);
-            loopEnds.push_back(ends[w]);
         }
         loop.closed = j == k || whole[k];
-        placeEndsAndArea(loop, loopEnds);
+        placeEndsAndArea(loop, ends, walked);
         outline.loops.push_back(std::move(loop));
     }
     // What the chaining needed is no longer: the loops are nested in the memory it held.
     std::vector<bool>().swap(placed);
-    std::vector<ArcEnds>().swap(loopEnds);
+    std::vector<std::size_t>().swap(walked);
     std::vector<std::size_t>().swap(next);
     std::vector<ArcEnds>().swap(ends);
     std::vector<bool>().swap(whole);
