@@ -914,10 +914,10 @@ Outline outlineOf(std::span<const Circle> circles, const OutlineSettings& settin
     std::vector<Disc>().swap(discs);
     // The arcs are in reading order of their circles, each circle's in order around it: a loop
     // begins at its first arc, so that the loops come out by their first circle. Each loop is
-    // walked once, its arcs noted, and then placed in a list of their number (an arc follows at
-    // most one other, so a walk from an arc not yet placed meets only arcs not yet placed until
-    // it comes back to it): the walk from arc to arc goes all over memory, the placing does not
-    // wait on it.
+    // walked once, the numbers of its arcs noted on the way, and its arcs then placed from that
+    // list (an arc follows at most one other, so a walk from an arc not yet placed meets only
+    // arcs not yet placed until it comes back to it): the walk from arc to arc goes all over
+    // memory, and the placing no longer waits on a second one.
     std::vector<bool> placed(sourceOf.size(), false);
     std::vector<std::size_t> walked;
     for (std::size_t k = 0; k < sourceOf.size(); ++k) {
