@@ -195,6 +195,8 @@ void meet(const std::vector<Disc>& discs, Covers& covers, std::size_t a, std::si
         const std::size_t s = discs[a].source, t = discs[b].source;
         outline.contacts.push_back({std::min(s, t), std::max(s, t), exact});
     };
+    if (surelyApartBeyond(p, q, slack))
+        return;
     const std::size_t smaller = p.r < q.r ? a : b;
     const PairLengths l = pairLengths(p, q);
     if (l.outsideSign <= 0) {
@@ -245,6 +247,22 @@ ArcEnds arcEndsOf(const VisibleArc& p)
         return {Arc{}, {0, 1}, {0, 1}};
     const Arc arc = toNormalForm(p.from, p.to);
     return {arc, sinCosDegrees(arc.start), sinCosDegrees(arc.end)};
+}
+
+// Whether an arc of c spanning degrees (0 to 360) is left out: fewer degrees than the
+// shortest, or a chord shorter than the shortest arc. The chord 2 r sin(h), h half the span up
+// to 90 degrees, is at least 2 r h / 90, the sine lying above its chord from 0 to 90; where
+// half of that bound already reaches the shortest, so does the rounded chord, and no sine is
+// worked out.
+bool tooShort(double degrees, const Circle& c, const OutlineSettings& settings)
+{
+    if (degrees < settings.shortestDegrees)
+        return true;
+    const double half = std::min(degrees, 180.0) / 2, shortest = settings.shortestArc * magnitude(c);
+    const double below = c.r * half / 90;
+    if (below >= shortest && below >= std::numeric_limits<double>::min())
+        return false;
+    return 2 * c.r * sinCosDegrees(half).sin < shortest;
 }
 
 Point pointOn(const Circle& c, const SinCos& a)
@@ -303,6 +321,7 @@ public:
         for (std::size_t k = 0; k < arcs.size(); ++k) {
             startPoints_.push_back(pointOn(discs[arcs[k].disc].circle, ends[k].from));
             endPoints_.push_back(pointOn(discs[arcs[k].disc].circle, ends[k].to));
+            taken_[k] = arcs[k].whole;
         }
         for (const VisibleArc& a : arcs)
             ++firstOfDisc_[a.disc + 1];
@@ -327,7 +346,7 @@ public:
 private:
     void consider(std::size_t j, const Point& end, const Point& start)
     {
-        if (taken_[j] || arcs_[j].whole)
+        if (taken_[j])
             return;
         const double dx = start.x - end.x, dy = start.y - end.y;
         const double d = std::sqrt(dx * dx + dy * dy);
@@ -390,7 +409,7 @@ private:
     const std::vector<Disc>& discs_;
     double join_;
     std::vector<std::size_t> firstOfDisc_;  // the arcs of disc d are firstOfDisc_[d] .. [d + 1]
-    std::vector<bool> taken_;
+    std::vector<bool> taken_;               // a whole circle from the start: no arc goes on onto it
     std::vector<Point> startPoints_, endPoints_;
     std::vector<Start> starts_;
     std::size_t best_ = kNone;
@@ -403,8 +422,8 @@ private:
 //
 // And the signed area that the loop encloses: the integral of (x dy - y dx) / 2 along each
 // arc, taken about the first circle's centre, so that coordinates far from the origin cancel
-// before the sums do.
-void placeEndsAndArea(Loop& loop, const std::vector<ArcEnds>& ends)
+// before the sums do. The loop's arc j has the ends ends[chained[j]].
+void placeEndsAndArea(Loop& loop, const std::vector<ArcEnds>& ends, std::span<const std::size_t> chained)
 {
     const std::size_t n = loop.arcs.size();
     const double ox = loop.arcs.front().circle.x, oy = loop.arcs.front().circle.y;
@@ -413,8 +432,8 @@ void placeEndsAndArea(Loop& loop, const std::vector<ArcEnds>& ends)
         OutlineArc& a = loop.arcs[j];
         const Circle& c = a.circle;
         const bool whole = a.arc.whole();
-        const SinCos& from = ends[j].from;
-        const SinCos& to = ends[j].to;
+        const SinCos& from = ends[chained[j]].from;
+        const SinCos& to = ends[chained[j]].to;
         a.start = pointOn(c, from);
         a.end = pointOn(c, to);
         const double x = c.x - ox, y = c.y - oy, radians = (whole ? 360 : a.arc.end - a.arc.start) * kPi / 180;
@@ -532,9 +551,12 @@ public:
             eachCell(boxOf(k), [&](std::size_t cell) { ++firstOfCell_[cell + 1]; });
         std::partial_sum(firstOfCell_.begin(), firstOfCell_.end(), firstOfCell_.begin());
         items_.resize(firstOfCell_.back());
-        std::vector<std::size_t> next(firstOfCell_.begin(), firstOfCell_.end() - 1);
+        // Each cell's start moves on as its items are placed, ending at the next cell's start:
+        // the starts are then back one place on, with no second array of them.
         for (std::size_t k = 0; k < n; ++k)
-            eachCell(boxOf(k), [&](std::size_t cell) { items_[next[cell]++] = static_cast<Item>(k); });
+            eachCell(boxOf(k), [&](std::size_t cell) { items_[firstOfCell_[cell]++] = static_cast<Item>(k); });
+        std::copy_backward(firstOfCell_.begin(), firstOfCell_.end() - 1, firstOfCell_.end());
+        firstOfCell_[0] = 0;
     }
 
     std::span<const Item> cell(std::size_t r, std::size_t c) const
@@ -853,12 +875,7 @@ Outline outlineOf(std::span<const Circle> circles, const OutlineSettings& settin
         eachArc([&](const VisibleArc&) { ++most; });
         pieces.reserve(most);
         eachArc([&](const VisibleArc& p) {
-            const Circle& c = discs[p.disc].circle;
-            const bool tooShort = !p.whole
-                && (p.to - p.from < settings.shortestDegrees
-                    || 2 * c.r * sinCosDegrees(std::min(p.to - p.from, 180.0) / 2).sin
-                        < settings.shortestArc * magnitude(c));
-            if (!tooShort)
+            if (p.whole || !tooShort(p.to - p.from, discs[p.disc].circle, settings))
                 pieces.push_back(p);
         });
     }
@@ -896,38 +913,39 @@ Outline outlineOf(std::span<const Circle> circles, const OutlineSettings& settin
     std::vector<VisibleArc>().swap(pieces);
     std::vector<Disc>().swap(discs);
     // The arcs are in reading order of their circles, each circle's in order around it: a loop
-    // begins at its first arc, so that the loops come out by their first circle. Each loop's
-    // arcs are counted before they are placed (an arc follows at most one other, so a walk
-    // from an arc not yet placed meets only arcs not yet placed until it comes back to it).
+    // begins at its first arc, so that the loops come out by their first circle. Each loop is
+    // walked once, the numbers of its arcs noted on the way, and its arcs then placed from that
+    // list (an arc follows at most one other, so a walk from an arc not yet placed meets only
+    // arcs not yet placed until it comes back to it): the walk from arc to arc goes all over
+    // memory, and the placing no longer waits on a second one.
     std::vector<bool> placed(sourceOf.size(), false);
-    std::vector<ArcEnds> loopEnds;
+    std::vector<std::size_t> walked;
     for (std::size_t k = 0; k < sourceOf.size(); ++k) {
         if (placed[k])
             continue;
-        std::size_t length = 0;
-        for (std::size_t j = k; j != Chainer::kNone && !placed[j] && (j != k || length == 0); j = next[j])
-            ++length;
-        Loop loop;
-        loop.arcs.reserve(length);
-        loopEnds.clear();
+        walked.clear();
         std::size_t j = k;
         for (; j != Chainer::kNone && !placed[j]; j = next[j]) {
             placed[j] = true;
-            const std::size_t source = sourceOf[j];
+            walked.push_back(j);
+        }
+        Loop loop;
+        loop.arcs.reserve(walked.size());
+        for (const std::size_t w : walked) {
+            const std::size_t source = sourceOf[w];
             OutlineArc arc;
             arc.circle = circles[source];
-            arc.arc = ends[j].arc;
+            arc.arc = ends[w].arc;
             arc.source = source;
             loop.arcs.push_back(arc);
-            loopEnds.push_back(ends[j]);
         }
         loop.closed = j == k || whole[k];
-        placeEndsAndArea(loop, loopEnds);
+        placeEndsAndArea(loop, ends, walked);
         outline.loops.push_back(std::move(loop));
     }
     // What the chaining needed is no longer: the loops are nested in the memory it held.
     std::vector<bool>().swap(placed);
-    std::vector<ArcEnds>().swap(loopEnds);
+    std::vector<std::size_t>().swap(walked);
     std::vector<std::size_t>().swap(next);
     std::vector<ArcEnds>().swap(ends);
     std::vector<bool>().swap(whole);

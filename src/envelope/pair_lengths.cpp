@@ -43,6 +43,23 @@ int signOf(double v)
 
 }  // namespace
 
+bool surelyApartBeyond(const Circle& first, const Circle& second, double slack)
+{
+    const double dx = second.x - first.x, dy = second.y - first.y;
+    const double squared = dx * dx + dy * dy, sum = first.r + second.r;
+    const double outside = sum * sum - squared;
+    // The squares are each within 4 units of rounding (2^-53) of their exact values and the
+    // difference within one more: 9 units of both, bounded by 1e-15 of them; 2^-1000 for any
+    // square fallen into the subnormals.
+    const double rounding = 1e-15 * (sum * sum + squared) + 0x1p-1000;
+    // Below the exact |d|^2 - (r1 + r2)^2.
+    const double apart = -outside - rounding;
+    // The gap is that over |d| + r1 + r2, whose rounded value here is a part in 10^15 from the
+    // exact: against twice the slack, the margin takes every rounding of the lengths as
+    // pairLengths works them out.
+    return apart > 0 && apart >= 2 * slack * (std::sqrt(squared) + sum) * (1 + 1e-12);
+}
+
 PairLengths pairLengths(const Circle& first, const Circle& second)
 {
     const double r1 = first.r, r2 = second.r;

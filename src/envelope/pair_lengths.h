@@ -28,4 +28,11 @@ struct PairLengths {
 // The centres must differ.
 PairLengths pairLengths(const Circle& first, const Circle& second);
 
+// Whether the circles lie apart by a gap of more than slack (>= 0), proved on their doubles by
+// a bound on the rounding of the squares: where it is true, pairLengths gives outsideSign -1
+// and a gap above slack, so nothing of the pair is needed; false where the doubles cannot
+// tell (near or across touching, or a gap near slack). It spares most pairs apart the exact
+// factors.
+bool surelyApartBeyond(const Circle& first, const Circle& second, double slack);
+
 }  // namespace envelope
