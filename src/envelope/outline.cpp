@@ -43,8 +43,8 @@ struct Cover {
 };
 
 // The covers of every disc in one array, each disc's together: disc d has the slots
-// first[d] .. first[d + 1], one for each of its neighbours, of which the first filled[d] hold a
-// cover (a neighbour that does not cross its circle covers none of it).
+// first[d] .. first[d + 1], one for each neighbour that may cross its circle (mayCross), of
+// which the first filled[d] hold a cover (a neighbour found not to cross covers none of it).
 struct Covers {
     std::vector<bool> gone;  // lies inside a neighbour: nothing of it is visible
     std::vector<std::size_t> first, filled;
@@ -53,6 +53,26 @@ struct Covers {
     void add(std::size_t disc, const Cover& c) { all[first[disc] + filled[disc]++] = c; }
     std::span<Cover> of(std::size_t disc) { return {all.data() + first[disc], filled[disc]}; }
 };
+
+// Whether two discs (of numbers brought into range) may cross, decided in doubles with a margin
+// far beyond their rounding: false only where they surely lie apart, (r1 + r2)^2 < |d|^2, or one
+// surely inside the other, |d|^2 < (r1 - r2)^2, and so give each other no cover. A bound on
+// the covers, so that their slots are counted before the pairs are met: of a drawing's
+// neighbours about half cross. Each square below is rounded at most four times, a relative
+// error of under 2^-50 where it is a normal number (the comparisons take only those).
+bool mayCross(const Circle& p, const Circle& q)
+{
+    constexpr double kMargin = 1 + 0x1p-40, kNormal = 0x1p-960;
+    const double dx = q.x - p.x, dy = q.y - p.y;
+    const double apart = dx * dx + dy * dy;
+    const double sum = p.r + q.r, difference = p.r - q.r;
+    const double outer = sum * sum, inner = difference * difference;
+    if (outer >= kNormal && apart > outer * kMargin)
+        return false;
+    if (inner >= kNormal && apart * kMargin < inner)
+        return false;
+    return true;
+}
 
 bool takesPart(const Circle& c)
 {
@@ -239,13 +259,21 @@ struct ArcEnds {
     SinCos from, to;
 };
 
-ArcEnds arcEndsOf(const VisibleArc& p)
+ArcEnds arcEndsOf(double from, double to, bool whole)
 {
-    if (p.whole)
+    if (whole)
         return {Arc{}, {0, 1}, {0, 1}};
-    const Arc arc = toNormalForm(p.from, p.to);
+    const Arc arc = toNormalForm(from, to);
     return {arc, sinCosDegrees(arc.start), sinCosDegrees(arc.end)};
 }
+
+// What a loop takes of a chained arc: its ends are worked out again as it is placed, rather
+// than kept for every arc beside the loops as they grow.
+struct ChainedArc {
+    double from = 0, to = 0;
+    std::size_t source = 0;
+    bool whole = false;
+};
 
 Point pointOn(const Circle& c, const SinCos& a)
 {
@@ -293,17 +321,12 @@ public:
     Chainer(const std::vector<VisibleArc>& arcs, const std::vector<ArcEnds>& ends, const std::vector<Disc>& discs,
             double join)
         : arcs_(arcs),
+          ends_(ends),
           discs_(discs),
           join_(join),
           firstOfDisc_(discs.size() + 1, 0),
           taken_(arcs.size(), false)
     {
-        startPoints_.reserve(arcs.size());
-        endPoints_.reserve(arcs.size());
-        for (std::size_t k = 0; k < arcs.size(); ++k) {
-            startPoints_.push_back(pointOn(discs[arcs[k].disc].circle, ends[k].from));
-            endPoints_.push_back(pointOn(discs[arcs[k].disc].circle, ends[k].to));
-        }
         for (const VisibleArc& a : arcs)
             ++firstOfDisc_[a.disc + 1];
         std::partial_sum(firstOfDisc_.begin(), firstOfDisc_.end(), firstOfDisc_.begin());
@@ -313,7 +336,7 @@ public:
     std::size_t next(std::size_t k)
     {
         const VisibleArc& a = arcs_[k];
-        const Point end = endPoints_[k];
+        const Point end = pointOn(discs_[a.disc].circle, ends_[k].to);
         best_ = kNone;
         bestDistance_ = join_;
         considerOnDisc(a.endsAt, end);
@@ -337,7 +360,11 @@ private:
         }
     }
 
-    void consider(std::size_t j, const Point& end) { consider(j, end, startPoints_[j]); }
+    // The points are worked out where they are needed rather than kept: two for every arc would
+    // be the largest thing the chaining holds.
+    Point startOf(std::size_t j) const { return pointOn(discs_[arcs_[j].disc].circle, ends_[j].from); }
+
+    void consider(std::size_t j, const Point& end) { consider(j, end, startOf(j)); }
 
     // The arcs of the disc whose starts lie about the end: all of a few, else the two either
     // side of its angle, found by halving (a huge circle may hold thousands of arcs).
@@ -370,7 +397,7 @@ private:
     {
         if (starts_.empty() && !arcs_.empty()) {
             for (std::size_t j = 0; j < arcs_.size(); ++j)
-                starts_.push_back({startPoints_[j], j});
+                starts_.push_back({startOf(j), j});
             std::sort(starts_.begin(), starts_.end(), [](const Start& x, const Start& y) {
                 return x.point.x != y.point.x ? x.point.x < y.point.x : x.arc < y.arc;
             });
@@ -387,11 +414,11 @@ private:
     };
 
     const std::vector<VisibleArc>& arcs_;
+    const std::vector<ArcEnds>& ends_;
     const std::vector<Disc>& discs_;
     double join_;
     std::vector<std::size_t> firstOfDisc_;  // the arcs of disc d are firstOfDisc_[d] .. [d + 1]
     std::vector<bool> taken_;
-    std::vector<Point> startPoints_, endPoints_;
     std::vector<Start> starts_;
     std::size_t best_ = kNone;
     double bestDistance_ = 0;
@@ -797,7 +824,7 @@ std::vector<std::array<Index, 2>> neighboursOf(const std::vector<Disc>& discs, s
 }
 
 // Every disc's covers by its neighbours, and the pairs found to touch (in outline.contacts,
-// unsorted): a slot for each neighbour counted first, then each pair met once. Each disc's
+// unsorted): a slot for each neighbour that may cross counted first, then each pair met once. Each disc's
 // covers are then sorted by their start, and covers that begin together by their neighbour's
 // place in reading order, not by the order the triangulation's edges came in.
 template <typename Index>
@@ -806,10 +833,11 @@ Covers coversOf(const std::vector<Disc>& discs, const OutlineSettings& settings,
     Covers covers;
     const std::vector<std::array<Index, 2>> pairs = neighboursOf<Index>(discs, covers.gone);
     covers.first.assign(discs.size() + 1, 0);
-    for (const auto& [a, b] : pairs) {
-        ++covers.first[a + std::size_t{1}];
-        ++covers.first[b + std::size_t{1}];
-    }
+    for (const auto& [a, b] : pairs)
+        if (mayCross(discs[a].circle, discs[b].circle)) {
+            ++covers.first[a + std::size_t{1}];
+            ++covers.first[b + std::size_t{1}];
+        }
     std::partial_sum(covers.first.begin(), covers.first.end(), covers.first.begin());
     covers.filled.assign(discs.size(), 0);
     covers.all.resize(covers.first.back());
@@ -876,7 +904,7 @@ Outline outlineOf(std::span<const Circle> circles, const OutlineSettings& settin
     std::vector<ArcEnds> ends;
     ends.reserve(pieces.size());
     for (const VisibleArc& p : pieces)
-        ends.push_back(arcEndsOf(p));
+        ends.push_back(arcEndsOf(p.from, p.to, p.whole));
     std::vector<std::size_t> next(pieces.size(), Chainer::kNone);
     {
         const double size = std::max(highX - lowX, highY - lowY);
@@ -885,23 +913,22 @@ Outline outlineOf(std::span<const Circle> circles, const OutlineSettings& settin
             if (!pieces[k].whole)
                 next[k] = chainer.next(k);
     }
-    // What the loops take of each arc beyond its ends: its source and whether it is a whole
-    // circle; the arcs as chained and the discs are no longer needed.
-    std::vector<std::size_t> sourceOf(pieces.size());
-    std::vector<bool> whole(pieces.size());
-    for (std::size_t k = 0; k < pieces.size(); ++k) {
-        sourceOf[k] = discs[pieces[k].disc].source;
-        whole[k] = pieces[k].whole;
-    }
+    // What the loops take of each arc; the ends, the arcs as chained and the discs are no
+    // longer needed.
+    std::vector<ArcEnds>().swap(ends);
+    std::vector<ChainedArc> chained;
+    chained.reserve(pieces.size());
+    for (const VisibleArc& p : pieces)
+        chained.push_back({p.from, p.to, discs[p.disc].source, p.whole});
     std::vector<VisibleArc>().swap(pieces);
     std::vector<Disc>().swap(discs);
     // The arcs are in reading order of their circles, each circle's in order around it: a loop
     // begins at its first arc, so that the loops come out by their first circle. Each loop's
     // arcs are counted before they are placed (an arc follows at most one other, so a walk
     // from an arc not yet placed meets only arcs not yet placed until it comes back to it).
-    std::vector<bool> placed(sourceOf.size(), false);
+    std::vector<bool> placed(chained.size(), false);
     std::vector<ArcEnds> loopEnds;
-    for (std::size_t k = 0; k < sourceOf.size(); ++k) {
+    for (std::size_t k = 0; k < chained.size(); ++k) {
         if (placed[k])
             continue;
         std::size_t length = 0;
@@ -913,15 +940,16 @@ Outline outlineOf(std::span<const Circle> circles, const OutlineSettings& settin
         std::size_t j = k;
         for (; j != Chainer::kNone && !placed[j]; j = next[j]) {
             placed[j] = true;
-            const std::size_t source = sourceOf[j];
+            const ChainedArc& c = chained[j];
+            const ArcEnds e = arcEndsOf(c.from, c.to, c.whole);
             OutlineArc arc;
-            arc.circle = circles[source];
-            arc.arc = ends[j].arc;
-            arc.source = source;
+            arc.circle = circles[c.source];
+            arc.arc = e.arc;
+            arc.source = c.source;
             loop.arcs.push_back(arc);
-            loopEnds.push_back(ends[j]);
+            loopEnds.push_back(e);
         }
-        loop.closed = j == k || whole[k];
+        loop.closed = j == k || chained[k].whole;
         placeEndsAndArea(loop, loopEnds);
         outline.loops.push_back(std::move(loop));
     }
@@ -929,9 +957,7 @@ Outline outlineOf(std::span<const Circle> circles, const OutlineSettings& settin
     std::vector<bool>().swap(placed);
     std::vector<ArcEnds>().swap(loopEnds);
     std::vector<std::size_t>().swap(next);
-    std::vector<ArcEnds>().swap(ends);
-    std::vector<bool>().swap(whole);
-    std::vector<std::size_t>().swap(sourceOf);
+    std::vector<ChainedArc>().swap(chained);
     if (settings.nest)
         nestLoops(outline.loops);
     return outline;
