@@ -267,8 +267,8 @@ ArcEnds arcEndsOf(double from, double to, bool whole)
     return {arc, sinCosDegrees(arc.start), sinCosDegrees(arc.end)};
 }
 
-// What a loop takes of a chained arc: its ends are worked out again as it is placed, rather
-// than kept for every arc beside the loops as they grow.
+// What a loop takes of a chained arc, beside its ends (kept, or worked out again as it is
+// placed: OutlineSettings::keptEnds).
 struct ChainedArc {
     double from = 0, to = 0;
     std::size_t source = 0;
@@ -913,9 +913,12 @@ Outline outlineOf(std::span<const Circle> circles, const OutlineSettings& settin
             if (!pieces[k].whole)
                 next[k] = chainer.next(k);
     }
-    // What the loops take of each arc; the ends, the arcs as chained and the discs are no
-    // longer needed.
-    std::vector<ArcEnds>().swap(ends);
+    // What the loops take of each arc; the arcs as chained and the discs are no longer needed,
+    // nor the ends where the arcs are many: the loops then work them out again (the same
+    // doubles), a few per cent more time for a third less memory while the loops grow.
+    const bool keepEnds = pieces.size() <= settings.keptEnds;
+    if (!keepEnds)
+        std::vector<ArcEnds>().swap(ends);
     std::vector<ChainedArc> chained;
     chained.reserve(pieces.size());
     for (const VisibleArc& p : pieces)
@@ -941,7 +944,7 @@ Outline outlineOf(std::span<const Circle> circles, const OutlineSettings& settin
         for (; j != Chainer::kNone && !placed[j]; j = next[j]) {
             placed[j] = true;
             const ChainedArc& c = chained[j];
-            const ArcEnds e = arcEndsOf(c.from, c.to, c.whole);
+            const ArcEnds e = keepEnds ? ends[j] : arcEndsOf(c.from, c.to, c.whole);
             OutlineArc arc;
             arc.circle = circles[c.source];
             arc.arc = e.arc;
@@ -958,6 +961,7 @@ Outline outlineOf(std::span<const Circle> circles, const OutlineSettings& settin
     std::vector<ArcEnds>().swap(loopEnds);
     std::vector<std::size_t>().swap(next);
     std::vector<ChainedArc>().swap(chained);
+    std::vector<ArcEnds>().swap(ends);
     if (settings.nest)
         nestLoops(outline.loops);
     return outline;
