@@ -267,14 +267,6 @@ ArcEnds arcEndsOf(double from, double to, bool whole)
     return {arc, sinCosDegrees(arc.start), sinCosDegrees(arc.end)};
 }
 
-// What a loop takes of a chained arc, beside its ends (kept, or worked out again as it is
-// placed: OutlineSettings::keptEnds).
-struct ChainedArc {
-    double from = 0, to = 0;
-    std::size_t source = 0;
-    bool whole = false;
-};
-
 Point pointOn(const Circle& c, const SinCos& a)
 {
     return {c.x + c.r * a.cos, c.y + c.r * a.sin};
@@ -913,25 +905,31 @@ Outline outlineOf(std::span<const Circle> circles, const OutlineSettings& settin
             if (!pieces[k].whole)
                 next[k] = chainer.next(k);
     }
-    // What the loops take of each arc; the arcs as chained and the discs are no longer needed,
-    // nor the ends where the arcs are many: the loops then work them out again (the same
+    // What the loops take of each arc beyond its ends: its source and whether it is a whole
+    // circle; the arcs as chained and the discs are no longer needed, nor the ends where the
+    // arcs are many: the loops then work them out again from the arcs' angles (the same
     // doubles), a few per cent more time for a third less memory while the loops grow.
     const bool keepEnds = pieces.size() <= settings.keptEnds;
     if (!keepEnds)
         std::vector<ArcEnds>().swap(ends);
-    std::vector<ChainedArc> chained;
-    chained.reserve(pieces.size());
-    for (const VisibleArc& p : pieces)
-        chained.push_back({p.from, p.to, discs[p.disc].source, p.whole});
+    std::vector<std::size_t> sourceOf(pieces.size());
+    std::vector<bool> whole(pieces.size());
+    std::vector<std::array<double, 2>> angles(keepEnds ? 0 : pieces.size());
+    for (std::size_t k = 0; k < pieces.size(); ++k) {
+        sourceOf[k] = discs[pieces[k].disc].source;
+        whole[k] = pieces[k].whole;
+        if (!keepEnds)
+            angles[k] = {pieces[k].from, pieces[k].to};
+    }
     std::vector<VisibleArc>().swap(pieces);
     std::vector<Disc>().swap(discs);
     // The arcs are in reading order of their circles, each circle's in order around it: a loop
     // begins at its first arc, so that the loops come out by their first circle. Each loop's
     // arcs are counted before they are placed (an arc follows at most one other, so a walk
     // from an arc not yet placed meets only arcs not yet placed until it comes back to it).
-    std::vector<bool> placed(chained.size(), false);
+    std::vector<bool> placed(sourceOf.size(), false);
     std::vector<ArcEnds> loopEnds;
-    for (std::size_t k = 0; k < chained.size(); ++k) {
+    for (std::size_t k = 0; k < sourceOf.size(); ++k) {
         if (placed[k])
             continue;
         std::size_t length = 0;
@@ -943,16 +941,16 @@ Outline outlineOf(std::span<const Circle> circles, const OutlineSettings& settin
         std::size_t j = k;
         for (; j != Chainer::kNone && !placed[j]; j = next[j]) {
             placed[j] = true;
-            const ChainedArc& c = chained[j];
-            const ArcEnds e = keepEnds ? ends[j] : arcEndsOf(c.from, c.to, c.whole);
+            const std::size_t source = sourceOf[j];
+            const ArcEnds e = keepEnds ? ends[j] : arcEndsOf(angles[j][0], angles[j][1], whole[j]);
             OutlineArc arc;
-            arc.circle = circles[c.source];
+            arc.circle = circles[source];
             arc.arc = e.arc;
-            arc.source = c.source;
+            arc.source = source;
             loop.arcs.push_back(arc);
             loopEnds.push_back(e);
         }
-        loop.closed = j == k || chained[k].whole;
+        loop.closed = j == k || whole[k];
         placeEndsAndArea(loop, loopEnds);
         outline.loops.push_back(std::move(loop));
     }
@@ -960,7 +958,9 @@ Outline outlineOf(std::span<const Circle> circles, const OutlineSettings& settin
     std::vector<bool>().swap(placed);
     std::vector<ArcEnds>().swap(loopEnds);
     std::vector<std::size_t>().swap(next);
-    std::vector<ChainedArc>().swap(chained);
+    std::vector<bool>().swap(whole);
+    std::vector<std::size_t>().swap(sourceOf);
+    std::vector<std::array<double, 2>>().swap(angles);
     std::vector<ArcEnds>().swap(ends);
     if (settings.nest)
         nestLoops(outline.loops);
