@@ -548,7 +548,11 @@ int runTool(Run& run, int argc, char* argv[])
         return fail(run, 2, input + ": " + noFillsIn(scan));
 
     run.progress.phase("finding the envelope", 0);
-    const envelope::Outline outline = envelope::offsetOutlineOf(scan.circles, o.offsets);
+    // Only the fills ask which outline a hole lies in: without them the loops are not nested,
+    // which on a large drawing would take more memory than any other step of the envelope.
+    envelope::OutlineSettings settings;
+    settings.nest = o.fill;
+    const envelope::Outline outline = envelope::offsetOutlineOf(scan.circles, o.offsets, settings);
     if (run.summary)
         *run.summary = Summary{true, scan.circles, scan.kept, outline};
     std::vector<Edit> edits;

@@ -16,7 +16,7 @@ struct Summary {
     bool made = false;                      // the run came so far
     std::vector<envelope::Circle> circles;  // taken, grown, in reading order
     KeptCircles kept;
-    envelope::Outline outline;
+    envelope::Outline outline;  // its loops know their parents only with --fill
 };
 
 struct Run {

@@ -584,7 +584,8 @@ Outline offsetOutlineOf(std::span<const Circle> circles, const Offsets& offsets,
     std::stable_sort(loops.begin(), loops.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (auto& [first, loop] : loops)
         result.loops.push_back(std::move(loop));
-    nestLoops(result.loops);
+    if (settings.nest)
+        nestLoops(result.loops);
     return result;
 }
 

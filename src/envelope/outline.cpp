@@ -43,8 +43,8 @@ struct Cover {
 };
 
 // The covers of every disc in one array, each disc's together: disc d has the slots
-// first[d] .. first[d + 1], one for each of its neighbours, of which the first filled[d] hold a
-// cover (a neighbour that does not cross its circle covers none of it).
+// first[d] .. first[d + 1], one for each neighbour that may cross its circle (mayCross), of
+// which the first filled[d] hold a cover (a neighbour found not to cross covers none of it).
 struct Covers {
     std::vector<bool> gone;  // lies inside a neighbour: nothing of it is visible
     std::vector<std::size_t> first, filled;
@@ -53,6 +53,26 @@ struct Covers {
     void add(std::size_t disc, const Cover& c) { all[first[disc] + filled[disc]++] = c; }
     std::span<Cover> of(std::size_t disc) { return {all.data() + first[disc], filled[disc]}; }
 };
+
+// Whether two discs (of numbers brought into range) may cross, decided in doubles with a margin
+// far beyond their rounding: false only where they surely lie apart, (r1 + r2)^2 < |d|^2, or one
+// surely inside the other, |d|^2 < (r1 - r2)^2, and so give each other no cover. A bound on
+// the covers, so that their slots are counted before the pairs are met: of a drawing's
+// neighbours about half cross. Each square below is rounded at most four times, a relative
+// error of under 2^-50 where it is a normal number (the comparisons take only those).
+bool mayCross(const Circle& p, const Circle& q)
+{
+    constexpr double kMargin = 1 + 0x1p-40, kNormal = 0x1p-960;
+    const double dx = q.x - p.x, dy = q.y - p.y;
+    const double apart = dx * dx + dy * dy;
+    const double sum = p.r + q.r, difference = p.r - q.r;
+    const double outer = sum * sum, inner = difference * difference;
+    if (outer >= kNormal && apart > outer * kMargin)
+        return false;
+    if (inner >= kNormal && apart * kMargin < inner)
+        return false;
+    return true;
+}
 
 bool takesPart(const Circle& c)
 {
@@ -241,11 +261,11 @@ struct ArcEnds {
     SinCos from, to;
 };
 
-ArcEnds arcEndsOf(const VisibleArc& p)
+ArcEnds arcEndsOf(double from, double to, bool whole)
 {
-    if (p.whole)
+    if (whole)
         return {Arc{}, {0, 1}, {0, 1}};
-    const Arc arc = toNormalForm(p.from, p.to);
+    const Arc arc = toNormalForm(from, to);
     return {arc, sinCosDegrees(arc.start), sinCosDegrees(arc.end)};
 }
 
@@ -311,18 +331,14 @@ public:
     Chainer(const std::vector<VisibleArc>& arcs, const std::vector<ArcEnds>& ends, const std::vector<Disc>& discs,
             double join)
         : arcs_(arcs),
+          ends_(ends),
           discs_(discs),
           join_(join),
           firstOfDisc_(discs.size() + 1, 0),
           taken_(arcs.size(), false)
     {
-        startPoints_.reserve(arcs.size());
-        endPoints_.reserve(arcs.size());
-        for (std::size_t k = 0; k < arcs.size(); ++k) {
-            startPoints_.push_back(pointOn(discs[arcs[k].disc].circle, ends[k].from));
-            endPoints_.push_back(pointOn(discs[arcs[k].disc].circle, ends[k].to));
+        for (std::size_t k = 0; k < arcs.size(); ++k)
             taken_[k] = arcs[k].whole;
-        }
         for (const VisibleArc& a : arcs)
             ++firstOfDisc_[a.disc + 1];
         std::partial_sum(firstOfDisc_.begin(), firstOfDisc_.end(), firstOfDisc_.begin());
@@ -332,7 +348,7 @@ public:
     std::size_t next(std::size_t k)
     {
         const VisibleArc& a = arcs_[k];
-        const Point end = endPoints_[k];
+        const Point end = pointOn(discs_[a.disc].circle, ends_[k].to);
         best_ = kNone;
         bestDistance_ = join_;
         considerOnDisc(a.endsAt, end);
@@ -356,7 +372,11 @@ private:
         }
     }
 
-    void consider(std::size_t j, const Point& end) { consider(j, end, startPoints_[j]); }
+    // The points are worked out where they are needed rather than kept: two for every arc would
+    // be the largest thing the chaining holds.
+    Point startOf(std::size_t j) const { return pointOn(discs_[arcs_[j].disc].circle, ends_[j].from); }
+
+    void consider(std::size_t j, const Point& end) { consider(j, end, startOf(j)); }
 
     // The arcs of the disc whose starts lie about the end: all of a few, else the two either
     // side of its angle, found by halving (a huge circle may hold thousands of arcs).
@@ -389,7 +409,7 @@ private:
     {
         if (starts_.empty() && !arcs_.empty()) {
             for (std::size_t j = 0; j < arcs_.size(); ++j)
-                starts_.push_back({startPoints_[j], j});
+                starts_.push_back({startOf(j), j});
             std::sort(starts_.begin(), starts_.end(), [](const Start& x, const Start& y) {
                 return x.point.x != y.point.x ? x.point.x < y.point.x : x.arc < y.arc;
             });
@@ -406,11 +426,11 @@ private:
     };
 
     const std::vector<VisibleArc>& arcs_;
+    const std::vector<ArcEnds>& ends_;
     const std::vector<Disc>& discs_;
     double join_;
     std::vector<std::size_t> firstOfDisc_;  // the arcs of disc d are firstOfDisc_[d] .. [d + 1]
     std::vector<bool> taken_;               // a whole circle from the start: no arc goes on onto it
-    std::vector<Point> startPoints_, endPoints_;
     std::vector<Start> starts_;
     std::size_t best_ = kNone;
     double bestDistance_ = 0;
@@ -422,8 +442,8 @@ private:
 //
 // And the signed area that the loop encloses: the integral of (x dy - y dx) / 2 along each
 // arc, taken about the first circle's centre, so that coordinates far from the origin cancel
-// before the sums do. The loop's arc j has the ends ends[chained[j]].
-void placeEndsAndArea(Loop& loop, const std::vector<ArcEnds>& ends, std::span<const std::size_t> chained)
+// before the sums do. The loop's arc j has the ends endsOf(j).
+template <typename EndsOf> void placeEndsAndArea(Loop& loop, const EndsOf& endsOf)
 {
     const std::size_t n = loop.arcs.size();
     const double ox = loop.arcs.front().circle.x, oy = loop.arcs.front().circle.y;
@@ -432,8 +452,9 @@ void placeEndsAndArea(Loop& loop, const std::vector<ArcEnds>& ends, std::span<co
         OutlineArc& a = loop.arcs[j];
         const Circle& c = a.circle;
         const bool whole = a.arc.whole();
-        const SinCos& from = ends[chained[j]].from;
-        const SinCos& to = ends[chained[j]].to;
+        const ArcEnds& e = endsOf(j);
+        const SinCos& from = e.from;
+        const SinCos& to = e.to;
         a.start = pointOn(c, from);
         a.end = pointOn(c, to);
         const double x = c.x - ox, y = c.y - oy, radians = (whole ? 360 : a.arc.end - a.arc.start) * kPi / 180;
@@ -819,7 +840,7 @@ std::vector<std::array<Index, 2>> neighboursOf(const std::vector<Disc>& discs, s
 }
 
 // Every disc's covers by its neighbours, and the pairs found to touch (in outline.contacts,
-// unsorted): a slot for each neighbour counted first, then each pair met once. Each disc's
+// unsorted): a slot for each neighbour that may cross counted first, then each pair met once. Each disc's
 // covers are then sorted by their start, and covers that begin together by their neighbour's
 // place in reading order, not by the order the triangulation's edges came in.
 template <typename Index>
@@ -828,10 +849,11 @@ Covers coversOf(const std::vector<Disc>& discs, const OutlineSettings& settings,
     Covers covers;
     const std::vector<std::array<Index, 2>> pairs = neighboursOf<Index>(discs, covers.gone);
     covers.first.assign(discs.size() + 1, 0);
-    for (const auto& [a, b] : pairs) {
-        ++covers.first[a + std::size_t{1}];
-        ++covers.first[b + std::size_t{1}];
-    }
+    for (const auto& [a, b] : pairs)
+        if (mayCross(discs[a].circle, discs[b].circle)) {
+            ++covers.first[a + std::size_t{1}];
+            ++covers.first[b + std::size_t{1}];
+        }
     std::partial_sum(covers.first.begin(), covers.first.end(), covers.first.begin());
     covers.filled.assign(discs.size(), 0);
     covers.all.resize(covers.first.back());
@@ -893,7 +915,7 @@ Outline outlineOf(std::span<const Circle> circles, const OutlineSettings& settin
     std::vector<ArcEnds> ends;
     ends.reserve(pieces.size());
     for (const VisibleArc& p : pieces)
-        ends.push_back(arcEndsOf(p));
+        ends.push_back(arcEndsOf(p.from, p.to, p.whole));
     std::vector<std::size_t> next(pieces.size(), Chainer::kNone);
     {
         const double size = std::max(highX - lowX, highY - lowY);
@@ -903,12 +925,20 @@ Outline outlineOf(std::span<const Circle> circles, const OutlineSettings& settin
                 next[k] = chainer.next(k);
     }
     // What the loops take of each arc beyond its ends: its source and whether it is a whole
-    // circle; the arcs as chained and the discs are no longer needed.
+    // circle; the arcs as chained and the discs are no longer needed, nor the ends where the
+    // arcs are many: the loops then work them out again from the arcs' angles (the same
+    // doubles), a few per cent more time for a third less memory while the loops grow.
+    const bool keepEnds = pieces.size() <= settings.keptEnds;
+    if (!keepEnds)
+        std::vector<ArcEnds>().swap(ends);
     std::vector<std::size_t> sourceOf(pieces.size());
     std::vector<bool> whole(pieces.size());
+    std::vector<std::array<double, 2>> angles(keepEnds ? 0 : pieces.size());
     for (std::size_t k = 0; k < pieces.size(); ++k) {
         sourceOf[k] = discs[pieces[k].disc].source;
         whole[k] = pieces[k].whole;
+        if (!keepEnds)
+            angles[k] = {pieces[k].from, pieces[k].to};
     }
     std::vector<VisibleArc>().swap(pieces);
     std::vector<Disc>().swap(discs);
@@ -920,6 +950,7 @@ Outline outlineOf(std::span<const Circle> circles, const OutlineSettings& settin
     // memory, and the placing no longer waits on a second one.
     std::vector<bool> placed(sourceOf.size(), false);
     std::vector<std::size_t> walked;
+    std::vector<ArcEnds> loopEnds;  // a loop's ends worked out again, where they were not kept
     for (std::size_t k = 0; k < sourceOf.size(); ++k) {
         if (placed[k])
             continue;
@@ -929,27 +960,35 @@ Outline outlineOf(std::span<const Circle> circles, const OutlineSettings& settin
             placed[j] = true;
             walked.push_back(j);
         }
+        if (!keepEnds) {
+            loopEnds.clear();
+            for (const std::size_t w : walked)
+                loopEnds.push_back(arcEndsOf(angles[w][0], angles[w][1], whole[w]));
+        }
+        const auto endsOf = [&](std::size_t i) -> const ArcEnds& { return keepEnds ? ends[walked[i]] : loopEnds[i]; };
         Loop loop;
         loop.arcs.reserve(walked.size());
-        for (const std::size_t w : walked) {
-            const std::size_t source = sourceOf[w];
+        for (std::size_t i = 0; i < walked.size(); ++i) {
+            const std::size_t source = sourceOf[walked[i]];
             OutlineArc arc;
             arc.circle = circles[source];
-            arc.arc = ends[w].arc;
+            arc.arc = endsOf(i).arc;
             arc.source = source;
             loop.arcs.push_back(arc);
         }
         loop.closed = j == k || whole[k];
-        placeEndsAndArea(loop, ends, walked);
+        placeEndsAndArea(loop, endsOf);
         outline.loops.push_back(std::move(loop));
     }
     // What the chaining needed is no longer: the loops are nested in the memory it held.
     std::vector<bool>().swap(placed);
     std::vector<std::size_t>().swap(walked);
+    std::vector<ArcEnds>().swap(loopEnds);
     std::vector<std::size_t>().swap(next);
-    std::vector<ArcEnds>().swap(ends);
     std::vector<bool>().swap(whole);
     std::vector<std::size_t>().swap(sourceOf);
+    std::vector<std::array<double, 2>>().swap(angles);
+    std::vector<ArcEnds>().swap(ends);
     if (settings.nest)
         nestLoops(outline.loops);
     return outline;

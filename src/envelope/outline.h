@@ -89,6 +89,9 @@ struct OutlineSettings {
     double shortestDegrees = kShortestOutlineDegrees;
     // Whether each loop learns its parent: an offset made from the loops needs none.
     bool nest = true;
+    // Up to how many arcs their ends are kept from the chaining for the loops; beyond, the
+    // loops work them out again, the same doubles, in a few per cent more time and less memory.
+    std::size_t keptEnds = kKeptEndsArcs;
 };
 
 // The outer envelope of the discs: circles with a radius that is not > 0, or not finite, take

@@ -4,6 +4,8 @@
 // are in sotowa_limits.h.
 #pragma once
 
+#include <cstddef>
+
 namespace envelope {
 
 // Two crossing angles closer than this, in degrees, are taken for a tangency remark: the
@@ -49,6 +51,11 @@ inline constexpr double kShortestOutlineDegrees = 2e-12;
 // fraction of the drawing's size, which bounds where a start is looked for when the
 // neighbour that cut the arc holds none (three or more circles through one point).
 inline constexpr double kLoopJoin = 1e-7;
+
+// Up to this many arcs (some 180000 random circles) the outline keeps their ends for the loops
+// (48 bytes an arc) rather than working them out again: the speed of drawings of that size
+// matters more than their memory, and the memory of larger ones more than the 4 % of time.
+inline constexpr std::size_t kKeptEndsArcs = std::size_t{1} << 18;
 
 // An inward offset is made of arcs at one distance from the grown envelope, cut where they
 // cross. Two of them that only touch (a neck exactly as wide as the cutter, or within the

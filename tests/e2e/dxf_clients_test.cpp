@@ -154,11 +154,19 @@ INSTANTIATE_TEST_SUITE_P(
                              }()}),
     [](const testing::TestParamInfo<ReadCase>& info) { return std::to_string(info.index); });
 
-INSTANTIATE_TEST_SUITE_P(Fills, ReadByEzdxf,
-                         testing::Values(ReadCase{"plate-r2018.dxf", {"--fill"}, withFills(plateArcs())},
-                                         ReadCase{
-                                             "plate-r2000.dxf", {"--polylines", "--fill"}, withFills(kPlateLoops)}),
-                         [](const testing::TestParamInfo<ReadCase>& info) { return std::to_string(info.index); });
+INSTANTIATE_TEST_SUITE_P(
+    Fills, ReadByEzdxf,
+    testing::Values(ReadCase{"plate-r2018.dxf", {"--fill"}, withFills(plateArcs())},
+                    ReadCase{"plate-r2000.dxf", {"--polylines", "--fill"}, withFills(kPlateLoops)},
+                    // The hole of the rounded plate in its outline's fill.
+                    ReadCase{"plate-r2000.dxf",
+                             {"--polylines", "--round", "2", "--fill"},
+                             {"INSERT 0",
+                              "HATCH HOLES solid 17:16:8:closed:2892.47301 "
+                              "1:12:6:closed:-235.435807",
+                              "HATCH PADS solid 17:1:0:closed:50.2654825", "LWPOLYLINE HOLES closed 12 -235.435807",
+                              "LWPOLYLINE HOLES closed 17 2892.47301", "LWPOLYLINE PADS closed 2 50.2654825"}}),
+    [](const testing::TestParamInfo<ReadCase>& info) { return std::to_string(info.index); });
 
 struct AttributesCase {
     const char* fixture;

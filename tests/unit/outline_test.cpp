@@ -144,6 +144,28 @@ TEST_P(Shapes, ShowTheRightCirclesInClosedLoops)
     }
 }
 
+// Where the arcs are many the loops work their ends out again rather than keep them from the
+// chaining: the same doubles either way.
+TEST_P(Shapes, AreTheSameWithTheEndsWorkedOutAgain)
+{
+    const Case& c = GetParam();
+    envelope::OutlineSettings again;
+    again.keptEnds = 0;
+    const envelope::Outline kept = envelope::outlineOf(c.circles), worked = envelope::outlineOf(c.circles, again);
+    ASSERT_EQ(kept.loops.size(), worked.loops.size());
+    for (std::size_t k = 0; k < kept.loops.size(); ++k) {
+        const envelope::Loop &a = kept.loops[k], &b = worked.loops[k];
+        ASSERT_EQ(a.arcs.size(), b.arcs.size()) << "loop " << k;
+        EXPECT_TRUE(a.area == b.area && a.closed == b.closed && a.parent == b.parent) << "loop " << k;
+        for (std::size_t j = 0; j < a.arcs.size(); ++j) {
+            const envelope::OutlineArc &p = a.arcs[j], &q = b.arcs[j];
+            EXPECT_TRUE(p.source == q.source && p.arc.start == q.arc.start && p.arc.end == q.arc.end
+                        && p.start.x == q.start.x && p.start.y == q.start.y && p.end.x == q.end.x && p.end.y == q.end.y)
+                << "loop " << k << ", arc " << j;
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Outline, Shapes, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<Case>& info) { return caseName(info.param.name); });
 
